@@ -1,0 +1,60 @@
+// The 260-byte address record, kept as its bytes. Texts are NUL-terminated
+// byte strings (code page 437) at fixed offsets; name_seq is a little-endian
+// signed 32-bit number. The same bytes are stored in address files, in the
+// mailing file and twice in the settings file.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr int ADDRESS_RECORD_SIZE = 260;
+
+// Field offsets and widths.
+constexpr int AR_ZIP = 0, AR_ZIP_LEN = 12;
+constexpr int AR_NAME = 12, AR_NAME_LEN = 40;
+constexpr int AR_NAME_SEQ = 52;
+constexpr int AR_LINE1 = 56, AR_LINE2 = 96, AR_LINE3 = 136, AR_LINE_LEN = 40;
+constexpr int AR_CITY = 176, AR_CITY_LEN = 26;
+constexpr int AR_STATE = 202, AR_STATE_LEN = 3;
+constexpr int AR_CASS_AFTER_ZIP = 205, AR_CASS_AFTER_ZIP_LEN = 2;
+constexpr int AR_CASS_BEFORE_ZIP = 210, AR_CASS_BEFORE_ZIP_LEN = 4;
+
+// Key of an address file: name (40 bytes) and name_seq (4 bytes).
+constexpr int ADDRESS_KEY_OFFSET = 12;
+constexpr int ADDRESS_KEY_LENGTH = 44;
+
+struct address_rec {
+    unsigned char raw[ADDRESS_RECORD_SIZE];
+
+    char *zip() { return text(AR_ZIP); }
+    char *name() { return text(AR_NAME); }
+    char *line1() { return text(AR_LINE1); }
+    char *line2() { return text(AR_LINE2); }
+    char *line3() { return text(AR_LINE3); }
+    char *city() { return text(AR_CITY); }
+    char *state() { return text(AR_STATE); }
+    char *cass_after_zip() { return text(AR_CASS_AFTER_ZIP); }
+    char *cass_before_zip() { return text(AR_CASS_BEFORE_ZIP); }
+    const char *zip() const { return text(AR_ZIP); }
+    const char *name() const { return text(AR_NAME); }
+    const char *line1() const { return text(AR_LINE1); }
+    const char *line2() const { return text(AR_LINE2); }
+    const char *line3() const { return text(AR_LINE3); }
+    const char *city() const { return text(AR_CITY); }
+    const char *state() const { return text(AR_STATE); }
+
+    int32_t name_seq() const {
+        const unsigned char *p = raw + AR_NAME_SEQ;
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                    uint32_t(p[3]) << 24);
+    }
+    void set_name_seq(int32_t v) {
+        uint32_t u = static_cast<uint32_t>(v);
+        for (int i = 0; i < 4; ++i) raw[AR_NAME_SEQ + i] = static_cast<unsigned char>(u >> (8 * i));
+    }
+
+    void clear() { std::memset(raw, 0, sizeof raw); }
+
+    char *text(int offset) { return reinterpret_cast<char *>(raw + offset); }
+    const char *text(int offset) const { return reinterpret_cast<const char *>(raw + offset); }
+};

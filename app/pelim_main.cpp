@@ -1,0 +1,3 @@
+#include "app/pelim.h"
+
+int main() { return pelim_run(); }
