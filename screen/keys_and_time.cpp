@@ -22,6 +22,8 @@ int scr_read_key() {
 }
 
 void scr_wait_seconds(int32_t seconds) {
+    // Whatever was drawn stays visible during the wait.
+    plat::con().refresh();
     plat::clock_source &clk = plat::clock();
     int64_t until = clk.now_seconds() + seconds;
     // Sleep in short steps rather than spin until the whole-second time of
