@@ -1,0 +1,38 @@
+// The screen state shared by all screens of the main program.
+#include "shell/state.h"
+
+#include <cstring>
+
+int16_t message_row = 25;
+char pending_message[80];
+scr_field main_form[MAIN_FORM_FIELDS + 1];
+scr_field lookup_form[2];
+FILE *printer_stream = nullptr;
+
+namespace {
+// Each field of main_form has a text area of its own; so has the one field
+// of lookup_form.
+char field_buffers[MAIN_FORM_FIELDS][FIELD_BUFFER_SIZE];
+char lookup_buffer[FIELD_BUFFER_SIZE];
+
+// Colour of every field of every screen: black on light grey.
+constexpr int16_t FIELD_COLOUR = 112;
+}  // namespace
+
+void init_screen_state() {
+    pending_message[0] = '\0';
+
+    std::memset(main_form, 0, sizeof main_form);
+    std::memset(field_buffers, 0, sizeof field_buffers);
+    main_form[0].row = FIELD_COLOUR;
+    main_form[0].text = nullptr;
+    for (int i = 1; i <= MAIN_FORM_FIELDS; ++i) main_form[i].text = field_buffers[i - 1];
+    // The header's spare word receives the cursor shape; nothing reads it.
+    scr_get_screen_info(&main_form[0].col, &message_row);
+
+    std::memset(lookup_form, 0, sizeof lookup_form);
+    std::memset(lookup_buffer, 0, sizeof lookup_buffer);
+    lookup_form[0] = main_form[0];
+    lookup_form[0].length = 1;
+    lookup_form[1].text = lookup_buffer;
+}
