@@ -1,0 +1,111 @@
+// One row of a Deskjet label-sheet run: the labels of the row side by side
+// and their barcodes in one raster band.
+#include <cstdio>
+#include <cstring>
+
+#include "print/address_texts.h"
+#include "print/labels.h"
+#include "print/layout.h"
+#include "print/piece.h"
+#include "print/postnet.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+namespace {
+
+int slots_per_row() {
+    if (label_columns < 1) return 1;
+    return label_columns > LABEL_ROW_SLOTS ? LABEL_ROW_SLOTS : label_columns;
+}
+
+void text_at(int row, int column, const char *text) {
+    position_cursor(row, column);
+    std::fputs(text, printer_stream);
+}
+
+// The FROM block of paper 64 once per label of the row, and the "TO:" lines.
+int print_return_blocks(int row, bool single) {
+    address_texts from;
+    copy_address_texts(return_address, &from);
+    int rc = label_column_pitch;
+    if (settings.return_size() == 'C') {
+        std::fputs("\x1b&k2S", printer_stream);
+        rc = label_column_pitch * 17 / 10 - 1;
+    }
+    char city_line[AR_CITY_LEN + AR_STATE_LEN + AR_ZIP_LEN + 4];
+    std::snprintf(city_line, sizeof city_line, "%s, %s %s", from.city, from.state, from.zip);
+    const char *lines[] = {"FROM:", from.name, from.line1, from.line2, from.line3, city_line};
+    for (int i = 0; i < 6; ++i) {
+        if (i >= 2 && i <= 4 && lines[i][0] == '\0') continue;
+        text_at(row, 1, lines[i]);
+        if (!single) text_at(row, rc, lines[i]);
+        ++row;
+    }
+    position_cursor(row, 1);
+    std::fputs("\x1b&k0S", printer_stream);
+    print_separator(single ? 1 : 2);
+    row += 4;
+    text_at(row, 1, "TO:");
+    if (!single) text_at(row, label_column_pitch, "TO:");
+    return row + 1;
+}
+
+}  // namespace
+
+int print_row_text(const address_rec *slots, int position) {
+    std::fputs("\x1b&k0S", printer_stream);
+    int columns = slots_per_row();
+    int row = ((position + label_columns) / (label_columns > 0 ? label_columns : 1) - 1) * label_height + 1;
+
+    address_texts t[LABEL_ROW_SLOTS];
+    int next[LABEL_ROW_SLOTS];
+    for (int s = 0; s < columns; ++s) {
+        copy_address_texts(slots[s], &t[s]);
+        cut_to_label(&t[s]);
+        // Lines 0 name, 1-3 address lines, 4 city line; 5 when done.
+        next[s] = t[s].name[0] == '\0' ? 5 : 0;
+    }
+
+    if (settings.paper_number() == 64) {
+        bool single = columns < 2 || t[1].name[0] == '\0';
+        row = print_return_blocks(row, single);
+    }
+
+    int first = row;
+    for (int line = 0; line < 5; ++line) {
+        int column = 1;
+        for (int s = 0; s < columns; ++s) {
+            position_cursor(row, column);
+            while (next[s] >= 1 && next[s] <= 3 && t[s].line(next[s])[0] == '\0') ++next[s];
+            if (next[s] < 4) {
+                std::fputs(next[s] == 0 ? t[s].name : t[s].line(next[s]), printer_stream);
+                ++next[s];
+            } else if (next[s] == 4) {
+                std::fprintf(printer_stream, "%s, %s %s", t[s].city, t[s].state, t[s].zip);
+                ++next[s];
+            }
+            column += label_column_pitch;
+        }
+        ++row;
+    }
+    return first;
+}
+
+void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, int position) {
+    if (pieces_before == 0) {
+        std::fputs("\x1b" "E", printer_stream);
+        std::fputs("\x1b&l2E\x1b&a1L", printer_stream);
+    }
+    int first = print_row_text(slots, position);
+    int paper = settings.paper_number();
+    if (paper >= 61 && paper <= 64) {
+        char left[BARCODE_TEXT_SIZE];
+        char right[BARCODE_TEXT_SIZE] = "";
+        form_barcode_text(slots[0], left);
+        if (slots_per_row() >= 2) form_barcode_text(slots[1], right);
+        position_cursor(first + 4, 1);
+        print_barcode(left, right, 1);
+    }
+    std::fflush(printer_stream);
+}
+

@@ -1,0 +1,77 @@
+#include "print/layout.h"
+
+#include "shell/settings.h"
+
+int16_t delivery_indent = 40;
+int16_t deskjet_barcode_top = 550;
+int16_t barcode_x = 2892;
+int16_t label_height = 0;
+int16_t label_width = 0;
+int16_t labels_per_sheet = 0;
+int16_t label_rows = 0;
+int16_t label_columns = 0;
+int16_t label_column_pitch = 0;
+
+namespace {
+
+// A value of -1 in this table leaves the layout value as it was (the value
+// is not used with that paper).
+struct paper_layout {
+    int paper;
+    int16_t indent, deskjet_top, bar_x, height, width, per_sheet, rows, columns, pitch;
+};
+
+constexpr int16_t KEEP = -1;
+
+const paper_layout LAYOUTS[] = {
+    {7, 25, 470, 1814, KEEP, KEEP, 0, 0, 0, KEEP},
+    {9, 38, 500, 2750, KEEP, KEEP, 0, 0, 0, KEEP},
+    {10, 40, 550, 2892, KEEP, KEEP, 0, 0, 0, KEEP},
+    {13, 0, KEEP, KEEP, KEEP, KEEP, 0, 0, 0, KEEP},
+    {60, 0, KEEP, KEEP, 6, 24, 30, 10, 3, 27},
+    {61, 0, KEEP, 83, 6, 38, 20, 10, 2, 42},
+    {62, 0, KEEP, 83, 8, 38, 14, 7, 2, 42},
+    {63, 0, KEEP, 83, 12, 38, 10, 5, 2, 42},
+    {64, 0, KEEP, 83, 20, 38, 6, 3, 2, 42},
+};
+
+void set_unless_kept(int16_t &value, int16_t wanted) {
+    if (wanted != KEEP) value = wanted;
+}
+
+}  // namespace
+
+int apply_paper_layout() {
+    delivery_indent = 0;
+    labels_per_sheet = 0;
+    label_rows = 0;
+    label_columns = 0;
+    for (const paper_layout &p : LAYOUTS) {
+        if (p.paper != settings.paper_number()) continue;
+        delivery_indent = p.indent;
+        set_unless_kept(deskjet_barcode_top, p.deskjet_top);
+        set_unless_kept(barcode_x, p.bar_x);
+        set_unless_kept(label_height, p.height);
+        set_unless_kept(label_width, p.width);
+        labels_per_sheet = p.per_sheet;
+        label_rows = p.rows;
+        label_columns = p.columns;
+        set_unless_kept(label_column_pitch, p.pitch);
+        return 0;
+    }
+    // A paper number the program does not know prints as a #10 envelope.
+    settings.paper_number() = PAPER_NO10;
+    delivery_indent = 40;
+    deskjet_barcode_top = 550;
+    barcode_x = 2892;
+    return 1;
+}
+
+int is_laser_label_paper() {
+    int paper = settings.paper_number();
+    return paper >= PAPER_SHEET_FIRST && paper <= PAPER_SHEET_LAST ? 1 : 0;
+}
+
+int is_envelope_paper() {
+    return settings.paper_number() <= PAPER_NO10 ? 1 : 0;
+}

@@ -1,0 +1,42 @@
+// The layout values derived from the paper number: where the delivery
+// address and the barcode go on an envelope, and the geometry of a label
+// sheet. One set for the whole program, set by apply_paper_layout.
+#pragma once
+
+#include <cstdint>
+
+// Paper numbers (settings.paper_number).
+constexpr int PAPER_MONARCH = 7;      // #7 3/4 envelope
+constexpr int PAPER_NO9 = 9;          // #9 business envelope
+constexpr int PAPER_NO10 = 10;        // #10 business envelope
+constexpr int PAPER_DOT_LABELS = 13;  // continuous one-across dot-matrix labels
+constexpr int PAPER_SHEET_FIRST = 60; // laser label sheets 60 to 64
+constexpr int PAPER_SHEET_LAST = 64;
+
+// Spaces printed before each line of the delivery address on an envelope.
+extern int16_t delivery_indent;
+// Base vertical position (dots, 300 per inch) of the Deskjet envelope barcode.
+extern int16_t deskjet_barcode_top;
+// Horizontal start of the laser barcode in decipoints (1/720 inch).
+extern int16_t barcode_x;
+// Lines (6 per inch) from the top of one label row to the next.
+extern int16_t label_height;
+// Characters kept of each address line on a laser or Deskjet sheet label.
+extern int16_t label_width;
+// Labels on one sheet; 0 when the paper is not a label sheet.
+extern int16_t labels_per_sheet;
+// Labels in one column of a sheet, and columns across a sheet.
+extern int16_t label_rows;
+extern int16_t label_columns;
+// Columns from one label column to the next in a Deskjet sheet run.
+extern int16_t label_column_pitch;
+
+// Sets the layout values from settings.paper_number. An unknown paper number
+// is replaced by 10 (with the #10 envelope values) and gives 1; otherwise 0.
+int apply_paper_layout();
+
+// 1 when the paper is a laser label sheet (60 to 64), else 0.
+int is_laser_label_paper();
+
+// Envelope paper is a paper number of 10 or less; label paper is above 10.
+int is_envelope_paper();

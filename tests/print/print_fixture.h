@@ -1,0 +1,114 @@
+// Shared set-up of the printing tests: a memory console, the screen state,
+// settings for a printer family and paper, the two addresses of a piece and
+// a memory printer whose bytes the tests compare.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/memory_console.h"
+#include "platform/printer.h"
+#include "platform/services.h"
+#include "print/layout.h"
+#include "print/run_values.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "tests/support/escape.h"
+
+inline void put_text(address_rec &r, int offset, const char *text) {
+    std::strcpy(r.text(offset), text);
+}
+
+inline address_rec make_address(const char *name, const char *line1, const char *line2,
+                                const char *line3, const char *city, const char *state,
+                                const char *zip) {
+    address_rec r;
+    r.clear();
+    put_text(r, AR_NAME, name);
+    put_text(r, AR_LINE1, line1);
+    put_text(r, AR_LINE2, line2);
+    put_text(r, AR_LINE3, line3);
+    put_text(r, AR_CITY, city);
+    put_text(r, AR_STATE, state);
+    put_text(r, AR_ZIP, zip);
+    return r;
+}
+
+// The sender and addressee most tests print.
+inline address_rec sample_return() {
+    return make_address("ACME SUPPLY", "PO BOX 678", "", "", "SPRINGFIELD", "IL", "62701");
+}
+inline address_rec sample_send() {
+    return make_address("JOHN Q PUBLIC", "123 MAIN ST", "", "", "ANYTOWN", "NY", "12345-6789");
+}
+
+// Bars of a digit text by the POSTNET standard, written out independently
+// of the printing code: frame bar, five bars per digit, check digit, frame.
+inline std::string postnet_bars(const std::string &text) {
+    static const char *const DIGIT[10] = {"11000", "00011", "00101", "00110", "01001",
+                                          "01010", "01100", "10001", "10010", "10100"};
+    std::string bars = "1";
+    int sum = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') continue;
+        bars += DIGIT[c - '0'];
+        sum += c - '0';
+    }
+    bars += DIGIT[(10 - sum % 10) % 10];
+    bars += "1";
+    return bars;
+}
+
+inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+class print_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::set_console(&console);
+        plat::printer_set_test_status(0x10);  // selected, paper in
+        init_screen_state();
+        settings.clear();
+        use('H', 10);
+        settings.feed() = 'A';
+        settings.return_size() = 'N';
+        return_address = sample_return();
+        send_address = sample_send();
+        permit_number = 0;
+        permit_city[0] = permit_state[0] = '\0';
+        mail_class = 'B';
+        zip4_discount = 'N';
+        bytes.clear();
+        printer_stream = plat::printer_open_memory(&bytes);
+    }
+
+    void TearDown() override {
+        plat::printer_close(printer_stream);
+        printer_stream = nullptr;
+        plat::printer_set_test_status(-1);
+        plat::set_console(nullptr);
+    }
+
+    void use(char printer, int paper) {
+        settings.printer_type() = static_cast<unsigned char>(printer);
+        settings.paper_number() = static_cast<unsigned char>(paper);
+        apply_paper_layout();
+    }
+
+    // Forgets what was printed so far.
+    void clear_printed() {
+        std::fflush(printer_stream);
+        bytes.clear();
+    }
+
+    // The bytes that reached the printer so far.
+    const std::string &printed() {
+        std::fflush(printer_stream);
+        return bytes;
+    }
+
+    plat::memory_console console;
+    std::string bytes;
+};
