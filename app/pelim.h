@@ -1,6 +1,16 @@
 // The main program: start-up, the main menu loop and exit.
 #pragma once
 
-// Runs the program on the installed console; returns the exit status
-// (4 when the printer cannot be opened, else 0).
+namespace plat {
+class console;
+}
+
+// Runs the program and returns the exit status (4 when the printer cannot
+// be opened, else 0). It runs on the console already installed, if a
+// program or test installed one; otherwise it takes over the terminal for
+// the run and gives it back at the end.
 int pelim_run();
+
+// Runs the program on the given console (installed for the run, the one
+// installed before restored at the end).
+int pelim_run_on(plat::console &console);

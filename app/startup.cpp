@@ -1,0 +1,107 @@
+// The main program's entry: title screen, start-up, the main menu, and the
+// exit that closes the printer and the open address file.
+#include <cstdio>
+
+#include "addrbook/address_book.h"
+#include "app/pelim.h"
+#include "app/startup.h"
+#include "platform/printer.h"
+#include "platform/services.h"
+#include "platform/terminal_console.h"
+#include "print/layout.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int VERSION_MAJOR = 5;
+constexpr int VERSION_MINOR = 30;
+constexpr int STATUS_NO_PRINTER = 4;
+
+// Everything before the menu. Returns 0, or the exit status when the
+// program cannot go on.
+int start_up() {
+    show_title_screen();
+
+    pending_message[0] = '\0';
+    address_record.name()[0] = '\0';
+    address_record.set_name_seq(0);
+
+    init_screen_state();
+
+    printer_stream = plat::printer_open();
+    if (!printer_stream) {
+        plat::con().refresh();  // the title screen stays
+        return STATUS_NO_PRINTER;
+    }
+
+    load_settings();
+    apply_paper_layout();
+
+    // Let the title screen be seen for about two seconds.
+    plat::con().refresh();
+    scr_wait_seconds(2);
+    return 0;
+}
+
+// Leaves the program after Esc in the main menu; returns the exit status.
+int shut_down() {
+    scr_clear_screen();
+    plat::con().refresh();
+
+    int status = plat::printer_close(printer_stream);
+    printer_stream = nullptr;
+    if (address_file_open) {
+        ix_close(&address_handle);
+        status = address_handle.status;
+        address_file_open = false;
+    }
+    return status;
+}
+
+}  // namespace
+
+void show_title_screen() {
+    char version[32];
+
+    scr_clear_screen();
+    scr_write_at(8, 14, 14, "P e l i m a r");
+    scr_write_at(8, 56, 7, "(tm)");
+    std::snprintf(version, sizeof version, "Version %2d.%02d", VERSION_MAJOR, VERSION_MINOR);
+    scr_write_at(10, 30, 14, version);
+}
+
+int pelim_run_on(plat::console &console) {
+    plat::console *before = &plat::con();
+    plat::set_console(&console);
+
+    int status = start_up();
+    if (status == 0) {
+        main_menu();
+        status = shut_down();
+    }
+
+    plat::set_console(before);
+    return status;
+}
+
+int pelim_run() {
+    // A console installed by whoever runs us is used as it is. Installing
+    // nothing shows the default one, so comparing the two tells them apart.
+    plat::console *installed = &plat::con();
+    plat::set_console(nullptr);
+    plat::console *fallback = &plat::con();
+    if (installed != fallback) {
+        plat::set_console(installed);
+        return pelim_run_on(*installed);
+    }
+
+    plat::terminal_console terminal;
+    if (!terminal.start()) {
+        std::fprintf(stderr, "pelim: this program needs a terminal of at least 80 x 25.\n");
+        return 1;
+    }
+    int status = pelim_run_on(terminal);
+    terminal.stop();
+    return status;
+}

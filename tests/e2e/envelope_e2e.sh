@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The single envelope screen on a real terminal: type a return and a send-to
+# address into a new address file, save both names, print an envelope,
+# leave; start again and find both names in the file.
+# Usage: envelope_e2e.sh PELIM SOURCE_DIR
+set -u
+
+PELIM=$(realpath "$1")
+SRC=$(realpath "$2")
+WORK=$(mktemp -d)
+SOCK="pelim-env-$$"
+TMUX_CMD=(tmux -L "$SOCK" -f /dev/null)
+PRINTER="$WORK/printer.out"
+
+cleanup() {
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    sleep 0.3
+    rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
+}
+trap cleanup EXIT
+
+screen() { "${TMUX_CMD[@]}" capture-pane -p -t pelim 2>/dev/null; }
+row() { screen | sed -n "$1p"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    screen >&2
+    exit 1
+}
+
+wait_for() {
+    for _ in $(seq 1 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for: $1"
+}
+
+wait_status() {
+    for _ in $(seq 1 100); do
+        [ -s "$WORK/status" ] && return 0
+        sleep 0.1
+    done
+    fail "pelim did not end"
+}
+
+keys() { "${TMUX_CMD[@]}" send-keys -t pelim "$@"; sleep 0.2; }
+text() { "${TMUX_CMD[@]}" send-keys -t pelim -l "$1"; sleep 0.2; }
+# Function keys as Esc and a digit, which every terminal passes on.
+fkey() { keys Escape "$1"; }
+
+start_pelim() {
+    rm -f "$WORK/status"
+    cat >"$WORK/run.sh" <<RUN
+#!/bin/sh
+cd "$WORK" || exit 99
+export TERM=tmux-256color
+export PELIM_PRINTER="$PRINTER"
+"$PELIM"
+echo \$? >"$WORK/status"
+RUN
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" ||
+        fail "cannot start tmux"
+    "${TMUX_CMD[@]}" set-option -t pelim remain-on-exit on >/dev/null
+}
+
+open_envelope_screen() {
+    wait_for "Enter Option ===>"
+    text 1
+    fkey 0
+    wait_for "Print Single Envelope or Label"
+}
+
+cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
+
+# --- first run: a new file, two names saved, one envelope printed -----------
+start_pelim
+open_envelope_screen
+[[ "$(row 24)" == "Esc - Main Menu    F8  - Chg Addr File  F9 - Swap Names      F10 - Print"* ]] ||
+    fail "no key line on row 24"
+
+fkey 8                      # to the address file name
+text "friends.adr"
+keys Tab
+text "Ann Lee";   keys Tab
+text "1 Main St"; keys Tab Tab Tab
+text "Austin";    keys Tab
+text "tx";        keys Tab  # the state field stores capitals
+text "78704";     keys Tab
+text "Bob Roe";   keys Tab
+text "9 Elm Rd";  keys Tab
+text "Apt 4";     keys Tab Tab
+text "Tulsa";     keys Tab
+text "OK";        keys Tab
+text "74101-2233"
+
+fkey 3
+wait_for "New file has been created and the name added to file"
+fkey 4
+wait_for "Name added to file"
+[ -f "$WORK/friends.adr" ] || fail "address file not created"
+[ -f "$WORK/friends.PTR" ] || fail "index file not created"
+
+fkey 0
+wait_for "Envelope printed"
+[[ "$(row 12)" == "Austin"*"TX 78704"* ]] || fail "return state not in capitals"
+
+keys Escape
+wait_for "Enter Option ===>"
+keys Escape
+wait_status
+[ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status")"
+
+[ -s "$PRINTER" ] || fail "nothing printed"
+head -c 2 "$PRINTER" | od -An -tx1 | grep -q "1b 45" || fail "printer output does not start with ESC E"
+grep -q "Bob Roe" "$PRINTER" || fail "send-to name not printed"
+grep -q "Ann Lee" "$PRINTER" || fail "return name not printed"
+tail -c 2 "$PRINTER" | od -An -tx1 | grep -q "1b 45" || fail "no closing ESC E"
+[ "$(stat -c %s "$WORK/pelim.ini")" = "856" ] || fail "settings file not 856 bytes"
+
+# --- second run: everything remembered, both names found ------------------
+start_pelim
+open_envelope_screen
+[[ "$(row 5)" == "Address File Name   friends.adr"* ]] || fail "file name not remembered"
+[[ "$(row 8)" == "Ann Lee"* ]] || fail "return address not remembered"
+[[ "$(row 16)" == *"Bob Roe"* ]] || fail "send-to address not remembered"
+
+fkey 7
+wait_for "Enter Name"
+keys Enter                  # an empty name lists the file from its start
+wait_for "Select the correct name :"
+[[ "$(row 3)" == "Ann Lee"*"1 Main St"*"Austin"*"TX 78704"* ]] || fail "first name not listed"
+[[ "$(row 4)" == "Bob Roe"*"9 Elm Rd"*"Tulsa"*"OK 74101-2233"* ]] || fail "second name not listed"
+[ -z "$(row 5 | tr -d ' ')" ] || fail "more than two names listed"
+keys Down Enter
+wait_for "Print Single Envelope or Label"
+[[ "$(row 16)" == *"Bob Roe"* ]] || fail "chosen name not in the send-to address"
+
+fkey 6
+wait_for "Enter Name"
+text "Ann"
+keys Enter
+wait_for "Select the correct name :"
+keys Enter
+wait_for "Print Single Envelope or Label"
+[[ "$(row 8)" == "Ann Lee"* ]] || fail "chosen name not in the return address"
+
+keys Escape
+wait_for "Enter Option ===>"
+keys Escape
+wait_status
+[ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status")"
+
+echo "PASS"

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The main menu on a real terminal: title screen, an invalid option, help
+# paged with the Esc-digit keys, Esc to leave (status 0), and the start-up
+# that ends with status 4 when the printer cannot be opened.
+# Usage: main_menu.sh PELIM SOURCE_DIR
+set -u
+
+PELIM=$(realpath "$1")
+SRC=$(realpath "$2")
+WORK=$(mktemp -d)
+SOCK="pelim-$$"
+TMUX_CMD=(tmux -L "$SOCK" -f /dev/null)
+
+cleanup() {
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "---- screen ----" >&2
+    screen >&2
+    exit 1
+}
+
+screen() { "${TMUX_CMD[@]}" capture-pane -p -t pelim 2>/dev/null; }
+row() { screen | sed -n "$1p"; }
+
+# Waits until the screen shows the text (up to about 10 seconds).
+wait_for() {
+    for _ in $(seq 1 100); do
+        screen | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for: $1"
+}
+
+# Waits until the screen no longer shows the text.
+wait_gone() {
+    for _ in $(seq 1 100); do
+        screen | grep -qF -- "$1" || return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for this to go: $1"
+}
+
+wait_status() {
+    for _ in $(seq 1 100); do
+        [ -s "$WORK/status" ] && return 0
+        sleep 0.1
+    done
+    fail "pelim did not end"
+}
+
+keys() { "${TMUX_CMD[@]}" send-keys -t pelim "$@"; sleep 0.3; }
+
+# Starts pelim in an 80 x 25 pane; the wrapper records its exit status.
+start_pelim() {
+    rm -f "$WORK/status"
+    cat >"$WORK/run.sh" <<RUN
+#!/bin/sh
+cd "$WORK" || exit 99
+export TERM=tmux-256color
+$1 "$PELIM"
+echo \$? >"$WORK/status"
+RUN
+    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
+    "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" ||
+        fail "cannot start tmux"
+    "${TMUX_CMD[@]}" set-option -t pelim remain-on-exit on >/dev/null
+}
+
+cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
+
+# --- a normal run --------------------------------------------------------
+start_pelim "env -u PELIM_PRINTER"
+wait_for "P e l i m a r"
+[[ "$(row 10)" == *"Version  5.30"* ]] || fail "no version line"
+wait_for "Enter Option ===>"
+[[ "$(row 3)" == *"Main Menu"* ]] || fail "no title on row 3"
+[[ "$(row 24)" == "Esc - Terminate Program   F1 - Help   F10 - Process Option"* ]] ||
+    fail "no key line on row 24"
+
+# An invalid option with F10.
+keys x F10
+wait_for "Invalid option chosen, please reenter"
+[[ "$(row 25)" == "Invalid option chosen, please reenter"* ]] || fail "message not on row 25"
+
+# Option 2 only redraws the menu, which clears the message; then Esc and 0
+# stand for F10 on the empty option field.
+keys 2 F10
+wait_gone "Invalid option chosen"
+keys Escape 0
+wait_for "Invalid option chosen, please reenter"
+[[ "$(row 25)" == "Invalid option chosen, please reenter"* ]] || fail "Esc 0 did not act as F10"
+
+# Help with Esc then 1, paged forward and back.
+keys Escape 1
+wait_for "Pg_Dn - Next Page"
+[[ "$(row 1)" == *"Main Menu"* ]] || fail "help title not on row 1"
+[[ "$(row 24)" == "Esc - Return to Menu      Pg_Dn - Next Page      Pg_Up - Prev Page"* ]] ||
+    fail "help key line not on row 24"
+FIRST_PAGE=$(screen)
+keys PageDown
+wait_gone "Choosing an option"
+SECOND_PAGE=$(screen)
+[ "$FIRST_PAGE" != "$SECOND_PAGE" ] || fail "PgDn did not change the page"
+keys PageUp
+wait_for "Choosing an option"
+[[ "$(row 1)" == *"Main Menu"* ]] || fail "PgUp did not go back to the first page"
+keys Escape
+wait_for "Enter Option ===>"
+[[ "$(row 7)" == "1 - Print a Single Envelope/Maintain Address File"* ]] ||
+    fail "menu not drawn again after help"
+
+# Esc leaves with status 0; the printer file was opened in the folder.
+keys Escape
+wait_status
+[ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status"), expected 0"
+[ -e "$WORK/pelim.prn" ] || fail "printer file pelim.prn not created"
+
+# --- a printer that cannot be opened ---------------------------------------
+start_pelim "env PELIM_PRINTER=$WORK/no-such-folder/printer.out"
+wait_status
+[ "$(cat "$WORK/status")" = "4" ] || fail "exit status $(cat "$WORK/status"), expected 4"
+[ ! -e "$WORK/pelim.ini" ] || fail "settings file written"
+
+echo "PASS"
