@@ -190,10 +190,20 @@ TEST_F(setup_screen_test, RejectedEntryRunsFormAgainWithTypedTexts) {
     EXPECT_EQ(saved_file().size(), size_t(SETTINGS_FILE_SIZE));
 }
 
-TEST_F(setup_screen_test, F1ShowsHelpAndRedraws) {
+TEST_F(setup_screen_test, F1ShowsHelpSectionTwoAndRedraws) {
+    // Only section 2 exists: another section number would end in the
+    // "no help" question, with its bell.
+    {
+        std::ofstream hlp("pelim.hlp", std::ios::binary);
+        hlp << "$02 Printer/Paper Setup\r\nSetup text\r\n";
+    }
     console.key(SC_F1);
-    console.byte(27);
+    console.byte(27);  // leaves the help at the end of its section
+    console.byte(27);  // leaves the screen
     printer_setup_screen();
+    std::remove("pelim.hlp");
+    EXPECT_EQ(console.bells, 0);
+    EXPECT_EQ(console.pending_input(), 0u);
     EXPECT_GE(console.clears, 2);
     EXPECT_EQ(console.text(6, 41, 12), "Printer Type");
 }
