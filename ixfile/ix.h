@@ -19,6 +19,11 @@ constexpr int16_t IX_BAD_KEY = 10;
 constexpr int16_t IX_NUMERIC_PARTIAL = 11;
 constexpr int16_t IX_BAD_LENGTH = 12;
 constexpr int16_t IX_DISK_FULL = 13;
+// Failures the codes above have no name for.
+constexpr int16_t IX_READ_FAILED = 20;   // a read of either file failed or came up short
+constexpr int16_t IX_WRITE_FAILED = 21;  // a write or flush failed; the operation was undone
+constexpr int16_t IX_NOT_INDEX = 22;     // ix_open: block 0 is not an index header
+constexpr int16_t IX_DAMAGED = 23;       // the index contradicts itself or its data file
 
 // Option bits of the index header.
 constexpr uint8_t IX_SINGLE_CHAIN = 0x01;
@@ -30,7 +35,27 @@ constexpr int IX_NODE_CAPACITY = 14;
 constexpr int IX_BUCKETS = 66;
 constexpr int16_t IX_MAGIC = 0x0212;
 
-struct ix_header;
+// The header block (block 0) as read or created: its 128 bytes as they
+// stand and the fields the engine uses, decoded.
+struct ix_header {
+    uint8_t raw[IX_BLOCK_SIZE] = {};
+    int32_t initial_block_count = 0;
+    int32_t free_node_head = -1;
+    int32_t free_record_head = -1;
+    int16_t record_length = 0;
+    int16_t key_offset = 0;
+    int16_t key_length = 0;
+    int16_t block_size = IX_BLOCK_SIZE;
+    int16_t prefix_width = 0;
+    int16_t node_capacity = IX_NODE_CAPACITY;
+    int16_t root_count = 0;
+    int16_t header_changed = 0;
+    uint8_t flags = 0;
+    int16_t magic = IX_MAGIC;
+};
+
+// What the engine keeps in memory of an open pair (ix_cache.h).
+struct ix_cache;
 
 struct ix_handle {
     int16_t status = 0;
@@ -47,6 +72,7 @@ struct ix_handle {
     int16_t drive = 0;
     uint8_t flags = 0;
     char data_name[65] = {};
+    ix_cache *cache = nullptr;
 };
 
 void ix_create(ix_handle *h);
@@ -64,3 +90,21 @@ void ix_delete(ix_handle *h, void *rec);
 // and sets h->drive; returns 0, or 1 (with h->status = IX_BAD_NAME) when
 // the data name is longer than 64 characters.
 int ix_index_name(ix_handle *h, char *out);
+
+// Engine state shared by all handles: the index file whose node the node
+// buffer holds (nullptr: none) and that node's offset in it. The buffer's
+// bytes are the engine's copy of that block.
+extern FILE *buffer_owner;
+extern int32_t buffer_node;
+
+// Root block number (1 to root_count) of a key by its first byte.
+int ix_root_of(const ix_handle *h, uint8_t first_byte);
+
+// Key order over n bytes (numeric keys: their first four bytes as signed
+// numbers): below 0, 0 or above 0 as a sorts before, with or after b.
+int ix_compare(const ix_handle *h, const void *a, const void *b, int n);
+
+// Chain walk for the key in rec over n bytes (0: the whole key). Leaves the
+// position on the entry found or where the key would stand. Returns 1 found,
+// 0 not found, -1 failed (status set).
+int ix_locate(ix_handle *h, const void *rec, int16_t n);
