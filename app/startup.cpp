@@ -98,7 +98,8 @@ int pelim_run() {
 
     plat::terminal_console terminal;
     if (!terminal.start()) {
-        std::fprintf(stderr, "pelim: this program needs a terminal of at least 80 x 25.\n");
+        // Curses found no terminal it can drive (TERM unknown or unusable).
+        std::fprintf(stderr, "pelim: cannot use this terminal; check that TERM names it.\n");
         return 1;
     }
     int status = pelim_run_on(terminal);

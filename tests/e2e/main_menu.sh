@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main menu on a real terminal: title screen, an invalid option, help
-# paged with the Esc-digit keys, Esc to leave (status 0), and the start-up
-# that ends with status 4 when the printer cannot be opened.
+# paged with the Esc-digit keys, a resize below 80 x 25 and back, Esc to
+# leave (status 0, terminal given back), the start-up that ends with status 4
+# when the printer cannot be opened, and a terminal curses cannot drive.
 # Usage: main_menu.sh PELIM SOURCE_DIR
 set -u
 
@@ -26,6 +27,17 @@ fail() {
 
 screen() { "${TMUX_CMD[@]}" capture-pane -p -t pelim 2>/dev/null; }
 row() { screen | sed -n "$1p"; }
+pane() { "${TMUX_CMD[@]}" display -p -t pelim "$1"; }
+
+# Waits until a pane format shows the value (tmux may not have read the
+# program's last output yet when its status arrives).
+wait_pane() {
+    for _ in $(seq 1 50); do
+        [ "$(pane "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "$3 ($1 is $(pane "$1"))"
+}
 
 # Waits until the screen shows the text (up to about 10 seconds).
 wait_for() {
@@ -64,11 +76,17 @@ cd "$WORK" || exit 99
 export TERM=tmux-256color
 $1 "$PELIM"
 echo \$? >"$WORK/status"
+# The pane stays alive, so its terminal state can be read after the exit.
+exec sleep 60
 RUN
     "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-    "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" ||
-        fail "cannot start tmux"
-    "${TMUX_CMD[@]}" set-option -t pelim remain-on-exit on >/dev/null
+    # A server that is still going away refuses the new session for a moment.
+    for _ in $(seq 1 20); do
+        "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" 2>/dev/null &&
+            return 0
+        sleep 0.1
+    done
+    fail "cannot start tmux"
 }
 
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
@@ -81,15 +99,18 @@ wait_for "Enter Option ===>"
 [[ "$(row 3)" == *"Main Menu"* ]] || fail "no title on row 3"
 [[ "$(row 24)" == "Esc - Terminate Program   F1 - Help   F10 - Process Option"* ]] ||
     fail "no key line on row 24"
+[ "$(pane '#{alternate_on}')" = "1" ] || fail "the program does not own the screen"
+# The cursor waits in the option field, right of the arrow (row 5, column 23).
+[ "$(pane '#{cursor_x},#{cursor_y}')" = "22,4" ] || fail "cursor not in the option field"
 
 # An invalid option with F10.
 keys x F10
 wait_for "Invalid option chosen, please reenter"
 [[ "$(row 25)" == "Invalid option chosen, please reenter"* ]] || fail "message not on row 25"
 
-# Option 2 only redraws the menu, which clears the message; then Esc and 0
+# F2 only draws the menu again, which clears the message; then Esc and 0
 # stand for F10 on the empty option field.
-keys 2 F10
+keys F2
 wait_gone "Invalid option chosen"
 keys Escape 0
 wait_for "Invalid option chosen, please reenter"
@@ -114,16 +135,32 @@ wait_for "Enter Option ===>"
 [[ "$(row 7)" == "1 - Print a Single Envelope/Maintain Address File"* ]] ||
     fail "menu not drawn again after help"
 
-# Esc leaves with status 0; the printer file was opened in the folder.
+# A terminal smaller than 80 x 25 gets a plain sentence; at 80 x 25 again
+# the menu is painted as it was.
+"${TMUX_CMD[@]}" resize-window -t pelim -x 70 -y 20
+wait_for "needs a terminal of at least 80 columns and 25 rows"
+"${TMUX_CMD[@]}" resize-window -t pelim -x 80 -y 25
+wait_for "Enter Option ===>"
+[[ "$(row 21)" == "S - Setup the Printer and Paper"* ]] || fail "menu not painted after resize"
+
+# Esc leaves with status 0 and gives the terminal back; the printer file was
+# opened in the folder.
 keys Escape
 wait_status
 [ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status"), expected 0"
+wait_pane '#{alternate_on},#{cursor_flag}' "0,1" "terminal not restored"
 [ -e "$WORK/pelim.prn" ] || fail "printer file pelim.prn not created"
 
 # --- a printer that cannot be opened ---------------------------------------
 start_pelim "env PELIM_PRINTER=$WORK/no-such-folder/printer.out"
 wait_status
 [ "$(cat "$WORK/status")" = "4" ] || fail "exit status $(cat "$WORK/status"), expected 4"
+wait_pane '#{alternate_on},#{cursor_flag}' "0,1" "terminal not restored after status 4"
 [ ! -e "$WORK/pelim.ini" ] || fail "settings file written"
+
+# --- a terminal that curses cannot drive -----------------------------------
+OUT=$(cd "$WORK" && TERM=no-such-terminal "$PELIM" 2>&1 </dev/null)
+[ $? -ne 0 ] || fail "started without a usable terminal"
+[[ "$OUT" == *"check that TERM names it"* ]] || fail "no plain reason given: $OUT"
 
 echo "PASS"
