@@ -201,8 +201,14 @@ void key_decoder::feed_char(uint32_t code_point) {
         extended(SC_ALT_C);
         return;
     }
-    int byte = unicode_to_cp437(code_point);
-    if (byte >= 0x80) out.push_back(static_cast<unsigned char>(byte));
+    typed_high_byte(unicode_to_cp437(code_point));
+}
+
+// A typed character above 0x7F. Byte 0xE0 (alpha) is dropped: the form loop
+// reads it as the prefix of an extended key, which would swallow the key
+// typed after it.
+void key_decoder::typed_high_byte(int byte) {
+    if (byte >= 0x80 && byte != 0xE0) out.push_back(static_cast<unsigned char>(byte));
 }
 
 void key_decoder::feed_byte(unsigned char byte) {
@@ -211,7 +217,7 @@ void key_decoder::feed_byte(unsigned char byte) {
         return;
     }
     flush_pending();
-    out.push_back(byte);
+    typed_high_byte(byte);
 }
 
 void key_decoder::feed_key(int curses_key) {

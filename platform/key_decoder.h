@@ -27,7 +27,7 @@ public:
     // their code page 437 byte, or are dropped when the page lacks them.
     void feed_char(uint32_t code_point);
     // A raw byte from a terminal read byte by byte: bytes from 0x80 up pass
-    // unchanged.
+    // unchanged, except 0xE0, which the program would take for a key prefix.
     void feed_byte(unsigned char byte);
     // No further input arrived in time: a pending Esc (and whatever began a
     // sequence after it) is delivered as typed.
@@ -45,6 +45,7 @@ private:
     void extended(int scan_code);
     void finish_sequence();
     void flush_pending();
+    void typed_high_byte(int byte);
 
     std::string pending;  // ESC and what followed it so far
     std::deque<unsigned char> out;

@@ -185,12 +185,14 @@ TEST(KeyDecoder, WideCharactersBecomeCodePage437) {
     }
 }
 
-TEST(KeyDecoder, RawBytesPassUnchanged) {
+TEST(KeyDecoder, RawBytesPassUnchangedButAlphaIsDropped) {
+    // 0xE0 would be taken for an extended-key prefix and eat the next key.
     key_decoder d;
     d.feed_byte(0x82);
     d.feed_byte(0xE0);
+    d.feed_char(0x3B1);  // Greek alpha, 0xE0 in code page 437
     d.feed_byte('\r');
-    EXPECT_EQ(drain(d), (std::vector<int>{0x82, 0xE0, 13}));
+    EXPECT_EQ(drain(d), (std::vector<int>{0x82, 13}));
     d.feed_byte(27);
     d.feed_byte('5');
     EXPECT_EQ(drain(d), ext(63));
