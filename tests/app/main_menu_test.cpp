@@ -17,7 +17,8 @@
 #include "platform/services.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "tests/shell/temp_folder.h"
+#include "tests/shell/recording_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
         EXPECT_EQ(s.attr(5, 23), 112);
     }
 
-    shell_test::temp_folder folder;
+    working_folder folder;
     recording_console mc;
     plat::fake_clock_source clock;
 };
@@ -147,7 +148,7 @@ TEST_F(MainMenuTest, EnterInTheOptionFieldProcessesIt) {
 }
 
 TEST_F(MainMenuTest, HelpForTheMainMenuThenTheMenuAgain) {
-    shell_test::write_file("pelim.hlp", "$01Main Menu\r\nChoose an option.\r\n$02Other\r\nx\r\n");
+    write_file("pelim.hlp", "$01Main Menu\r\nChoose an option.\r\n$02Other\r\nx\r\n");
     mc.key(SC_F1);
     mc.byte(27);  // leaves the help viewer
     mc.byte(27);  // leaves the program
@@ -232,7 +233,7 @@ TEST_F(MainMenuTest, SettingsAreLoadedAndThePaperCheckedBeforeTheMenu) {
     file[63] = 'N';
     file[76] = static_cast<char>(530 & 0xFF);
     file[77] = static_cast<char>(530 >> 8);
-    shell_test::write_file("pelim.ini", file);
+    write_file("pelim.ini", file);
     mc.byte(27);
 
     EXPECT_EQ(run(), 0);
@@ -245,8 +246,8 @@ TEST_F(MainMenuTest, SettingsAreLoadedAndThePaperCheckedBeforeTheMenu) {
 }
 
 TEST_F(MainMenuTest, PrinterThatCannotBeOpenedEndsWithFourAtTheTitle) {
-    setenv("PELIM_PRINTER", (folder.dir + "/no/such/folder/printer.out").c_str(), 1);
-    shell_test::write_file("pelim.ini", std::string(SETTINGS_FILE_SIZE, 'x'));
+    setenv("PELIM_PRINTER", (folder.path + "/no/such/folder/printer.out").c_str(), 1);
+    write_file("pelim.ini", std::string(SETTINGS_FILE_SIZE, 'x'));
     settings.paper_number() = 61;
 
     EXPECT_EQ(run(), 4);
@@ -258,10 +259,10 @@ TEST_F(MainMenuTest, PrinterThatCannotBeOpenedEndsWithFourAtTheTitle) {
 }
 
 TEST_F(MainMenuTest, PrinterFileIsAppendedToNotReplaced) {
-    shell_test::write_file("pelim.prn", "earlier");
+    write_file("pelim.prn", "earlier");
     mc.byte(27);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(shell_test::read_file("pelim.prn"), "earlier");
+    EXPECT_EQ(read_file("pelim.prn"), "earlier");
 }
 
 TEST_F(MainMenuTest, RunUsesAConsoleInstalledBefore) {

@@ -6,6 +6,7 @@
 #include "print/postnet.h"
 #include "print/run_values.h"
 #include "tests/print/print_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -15,38 +16,12 @@ std::string at(int row, int column) {
     return esc(buf);
 }
 
-std::string raster_rows(const std::string &left, const std::string &right) {
-    auto row = [&](bool tall_only) {
-        std::string data(RASTER_ROW_BYTES, '\0');
-        auto fill = [&](const std::string &bars, size_t b) {
-            for (size_t i = 0; i < bars.size(); ++i) {
-                if (tall_only && bars[i] != '1') continue;
-                for (size_t dot = b * 8 + 14 * i; dot < b * 8 + 14 * i + 7; ++dot)
-                    data[dot / 8] = static_cast<char>(data[dot / 8] | (0x80 >> (dot % 8)));
-            }
-        };
-        if (!left.empty()) fill(left, 0);
-        if (!right.empty()) fill(right, RASTER_RIGHT_OFFSET);
-        return esc("ESC*b0m288W") + data;
-    };
-    std::string out = esc("ESC*r0UESC*t300RESC*p+15YESC*o1d1QESC*r1A");
-    for (int k = 0; k < 21; ++k) out += row(true);
-    for (int k = 0; k < 16; ++k) out += row(false);
-    return out + esc("ESC*rC");
-}
-
 // A mailing file in a temporary folder: key = ZIP code, name, name_seq.
 class deskjet_run_test : public print_test {
 protected:
     void SetUp() override {
         print_test::SetUp();
-        char tmpl[] = "/tmp/pelim_run_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_dir = cwd;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(folder.ok());
         work_handle = ix_handle();
         std::strcpy(work_handle.data_name, "mailt@@@.@@@");
         work_handle.key_offset = 0;
@@ -59,11 +34,6 @@ protected:
 
     void TearDown() override {
         ix_close(&work_handle);
-        std::remove("mailt@@@.@@@");
-        std::remove("mailt@@@.ptr");
-        std::remove("mailt@@@.PTR");
-        EXPECT_EQ(chdir(old_dir.c_str()), 0);
-        rmdir(dir.c_str());
         print_test::TearDown();
     }
 
@@ -80,7 +50,7 @@ protected:
         ASSERT_EQ(work_handle.status, IX_OK);
     }
 
-    std::string dir, old_dir;
+    working_folder folder;
 };
 
 TEST_F(deskjet_run_test, ThreeRecordsOnPaper61PrintTwoRows) {

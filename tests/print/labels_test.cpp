@@ -7,44 +7,12 @@
 
 namespace {
 
-const std::string ZEROS(2, '\0');
 const std::string BARS = postnet_bars("12345678923");
 
 std::string at(int row, int column) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "ESC&a%02dRESC&a%03dC", row, column);
     return esc(buf);
-}
-
-std::string laser_bars(const std::string &bars, int x) {
-    char start[32];
-    std::snprintf(start, sizeof start, "ESC&a-70VESC&a%04dH", x);
-    std::string out = esc(start);
-    for (char b : bars) {
-        if (b == '1') out += esc("ESC*c14HESC*c90V") + ZEROS + esc("ESC*c0PESC&a+34H");
-        else out += esc("ESC&a+54VESC*c14HESC*c36v") + ZEROS + esc("ESC*c0PESC&a-54VESC&a+34H");
-    }
-    return out;
-}
-
-std::string raster_rows(const std::string &left, const std::string &right) {
-    auto row = [&](bool tall_only) {
-        std::string data(RASTER_ROW_BYTES, '\0');
-        auto fill = [&](const std::string &bars, size_t b) {
-            for (size_t i = 0; i < bars.size(); ++i) {
-                if (tall_only && bars[i] != '1') continue;
-                for (size_t dot = b * 8 + 14 * i; dot < b * 8 + 14 * i + 7; ++dot)
-                    data[dot / 8] = static_cast<char>(data[dot / 8] | (0x80 >> (dot % 8)));
-            }
-        };
-        if (!left.empty()) fill(left, 0);
-        if (!right.empty()) fill(right, RASTER_RIGHT_OFFSET);
-        return esc("ESC*b0m288W") + data;
-    };
-    std::string out = esc("ESC*r0UESC*t300RESC*p+15YESC*o1d1QESC*r1A");
-    for (int k = 0; k < 21; ++k) out += row(true);
-    for (int k = 0; k < 16; ++k) out += row(false);
-    return out + esc("ESC*rC");
 }
 
 // The sample delivery block at a row and column of a sheet.
@@ -191,15 +159,6 @@ TEST_F(labels_test, SheetLabelWithoutSheetGeometryDoesNotLoop) {
     print_sheet_label(&row, &column, 5);
     EXPECT_EQ(column, 1);
     EXPECT_EQ(printed().substr(0, 18), esc("ESC&k0S") + at(1, 1));
-}
-
-std::string dot_pass(const std::string &bars, const char *tall, const char *shrt) {
-    int n = static_cast<int>(bars.size()) * 6;
-    std::string out = esc("ESCL");
-    out += static_cast<char>(n % 256);
-    out += static_cast<char>(n / 256);
-    for (char b : bars) out += std::string(b == '1' ? tall : shrt, 6);
-    return out;
 }
 
 TEST_F(labels_test, DotMatrixLabelWithBarcodeTakesSixLines) {

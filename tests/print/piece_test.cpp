@@ -8,19 +8,6 @@
 
 namespace {
 
-const std::string ZEROS(2, '\0');
-
-std::string laser_bars(const std::string &bars, int x) {
-    char start[32];
-    std::snprintf(start, sizeof start, "ESC&a-70VESC&a%04dH", x);
-    std::string out = esc(start);
-    for (char b : bars) {
-        if (b == '1') out += esc("ESC*c14HESC*c90V") + ZEROS + esc("ESC*c0PESC&a+34H");
-        else out += esc("ESC&a+54VESC*c14HESC*c36v") + ZEROS + esc("ESC*c0PESC&a-54VESC&a+34H");
-    }
-    return out;
-}
-
 // The sample return block (3 lines, padded to 5) and delivery block.
 const std::string RETURN_BLOCK = "\rACME SUPPLY\r\nPO BOX 678\r\nSPRINGFIELD, IL 62701\r\n\r\n\r\n";
 std::string delivery_block(int indent) {
@@ -142,15 +129,6 @@ TEST_F(piece_test, DeskjetCompressedReturnAndMargins) {
                            RETURN_BLOCK + esc("ESC&k0S");
         EXPECT_EQ(printed().substr(0, head.size()), head) << c.paper;
     }
-}
-
-std::string dot_pass(const std::string &bars, const char *tall, const char *shrt) {
-    int n = static_cast<int>(bars.size()) * 6;
-    std::string out = esc("ESCL");
-    out += static_cast<char>(n % 256);
-    out += static_cast<char>(n / 256);
-    for (char b : bars) out += std::string(b == '1' ? tall : shrt, 6);
-    return out;
 }
 
 TEST_F(piece_test, No10EnvelopeOnDotMatrix) {

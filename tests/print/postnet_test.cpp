@@ -136,25 +136,10 @@ TEST_F(postnet_test, EmptyTextPrintsNothing) {
     }
 }
 
-// The laser bars as PCL rectangles, read from the bar geometry: 14 wide,
-// tall 90 high, short 36 high with their bottoms on the tall bars' bottom,
-// one every 34 decipoints.
-std::string laser_bar_bytes(const std::string &bars, int x) {
-    std::string zeros(2, '\0');
-    char start[32];
-    std::snprintf(start, sizeof start, "ESC&a-70VESC&a%04dH", x);
-    std::string out = esc(start);
-    for (char b : bars) {
-        if (b == '1') out += esc("ESC*c14HESC*c90V") + zeros + esc("ESC*c0PESC&a+34H");
-        else out += esc("ESC&a+54VESC*c14HESC*c36v") + zeros + esc("ESC*c0PESC&a-54VESC&a+34H");
-    }
-    return out;
-}
-
 TEST_F(postnet_test, Laser62BarBarcode) {
     print_barcode("12345-678923", nullptr, 1);
     const std::string &out = printed();
-    EXPECT_EQ(out, laser_bar_bytes(postnet_bars("12345678923"), 2892));
+    EXPECT_EQ(out, laser_bars(postnet_bars("12345678923"), 2892));
     // Measured from the commands: 62 rectangles, 30 of them short.
     size_t tall = 0, short_bars = 0;
     for (size_t p = 0; (p = out.find(esc("ESC*c90V"), p)) != std::string::npos; ++p) ++tall;

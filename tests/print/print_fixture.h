@@ -13,6 +13,7 @@
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "print/layout.h"
+#include "print/postnet.h"
 #include "print/run_values.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -60,6 +61,56 @@ inline std::string postnet_bars(const std::string &text) {
     bars += DIGIT[(10 - sum % 10) % 10];
     bars += "1";
     return bars;
+}
+
+// Expected barcode bytes, built from the bar geometry independently of the
+// printing code.
+
+// The laser bars as PCL rectangles: 14 wide, tall 90 high, short 36 high
+// with their bottoms on the tall bars' bottom, one every 34 decipoints.
+inline std::string laser_bars(const std::string &bars, int x) {
+    const std::string zeros(2, '\0');
+    char start[32];
+    std::snprintf(start, sizeof start, "ESC&a-70VESC&a%04dH", x);
+    std::string out = esc(start);
+    for (char b : bars) {
+        if (b == '1') out += esc("ESC*c14HESC*c90V") + zeros + esc("ESC*c0PESC&a+34H");
+        else out += esc("ESC&a+54VESC*c14HESC*c36v") + zeros + esc("ESC*c0PESC&a-54VESC&a+34H");
+    }
+    return out;
+}
+
+// A Deskjet raster band with the bars of a left and a right label (either
+// may be empty): 21 rows of tall bars only, then 16 rows of all bars.
+inline std::string raster_rows(const std::string &left, const std::string &right) {
+    auto row = [&](bool tall_only) {
+        std::string data(RASTER_ROW_BYTES, '\0');
+        auto fill = [&](const std::string &bars, size_t b) {
+            for (size_t i = 0; i < bars.size(); ++i) {
+                if (tall_only && bars[i] != '1') continue;
+                for (size_t dot = b * 8 + 14 * i; dot < b * 8 + 14 * i + 7; ++dot)
+                    data[dot / 8] = static_cast<char>(data[dot / 8] | (0x80 >> (dot % 8)));
+            }
+        };
+        if (!left.empty()) fill(left, 0);
+        if (!right.empty()) fill(right, RASTER_RIGHT_OFFSET);
+        return esc("ESC*b0m288W") + data;
+    };
+    std::string out = esc("ESC*r0UESC*t300RESC*p+15YESC*o1d1QESC*r1A");
+    for (int k = 0; k < 21; ++k) out += row(true);
+    for (int k = 0; k < 16; ++k) out += row(false);
+    return out + esc("ESC*rC");
+}
+
+// One dot-matrix bit-image pass: ESC L with the column count, then six
+// columns per bar from the given tall or short column pattern.
+inline std::string dot_pass(const std::string &bars, const char *tall, const char *shrt) {
+    int n = static_cast<int>(bars.size()) * 6;
+    std::string out = esc("ESCL");
+    out += static_cast<char>(n % 256);
+    out += static_cast<char>(n / 256);
+    for (char b : bars) out += std::string(b == '1' ? tall : shrt, 6);
+    return out;
 }
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }

@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "tests/print/print_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -17,19 +18,10 @@ class setup_screen_test : public print_test {
 protected:
     void SetUp() override {
         print_test::SetUp();
-        char tmpl[] = "/tmp/pelim_setup_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_dir = cwd;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(folder.ok());
     }
 
     void TearDown() override {
-        std::remove("pelim.ini");
-        EXPECT_EQ(chdir(old_dir.c_str()), 0);
-        rmdir(dir.c_str());
         print_test::TearDown();
     }
 
@@ -56,7 +48,7 @@ protected:
     // in the form run after the last key, with any message shown.
     void run_until_script_ends() { EXPECT_THROW(printer_setup_screen(), plat::script_exhausted); }
 
-    std::string dir, old_dir;
+    working_folder folder;
 };
 
 TEST_F(setup_screen_test, ScreenTextsAndFields) {

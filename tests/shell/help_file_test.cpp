@@ -9,7 +9,8 @@
 #include "platform/keys.h"
 #include "platform/services.h"
 #include "shell/state.h"
-#include "tests/shell/temp_folder.h"
+#include "tests/shell/recording_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using shell_test::recording_console;
 
 std::string shipped_help() {
     fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return shell_test::read_file((source / "dist" / "pelim.hlp").string());
+    return read_file((source / "dist" / "pelim.hlp").string());
 }
 
 struct section_case {
@@ -73,13 +74,13 @@ class HelpFileSectionTest : public ::testing::TestWithParam<section_case> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.ok());
-        shell_test::write_file("pelim.hlp", shipped_help());
+        write_file("pelim.hlp", shipped_help());
         plat::set_console(&mc);
         init_screen_state();
     }
     void TearDown() override { plat::set_console(nullptr); }
 
-    shell_test::temp_folder folder;
+    working_folder folder;
     recording_console mc;
 };
 

@@ -8,7 +8,8 @@
 #include "platform/keys.h"
 #include "platform/services.h"
 #include "shell/state.h"
-#include "tests/shell/temp_folder.h"
+#include "tests/shell/recording_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
         ASSERT_TRUE(folder.ok());
         plat::set_console(&mc);
         init_screen_state();
-        shell_test::write_file("pelim.hlp", fixture());
+        write_file("pelim.hlp", fixture());
     }
     void TearDown() override { plat::set_console(nullptr); }
 
@@ -71,7 +72,7 @@ protected:
         EXPECT_EQ(mc.pending_input(), 0u);
     }
 
-    shell_test::temp_folder folder;
+    working_folder folder;
     recording_console mc;
 };
 
@@ -239,7 +240,7 @@ TEST_F(HelpViewerTest, HelpFileNameInOtherCaseIsFound) {
 }
 
 TEST_F(HelpViewerTest, FileWithLfLineEndsAndLastLineWithoutEnd) {
-    shell_test::write_file("pelim.hlp", "$05Unix\nfirst\n#second\nthird");
+    write_file("pelim.hlp", "$05Unix\nfirst\n#second\nthird");
     mc.byte(27);
 
     run(5);
@@ -256,7 +257,7 @@ TEST_F(HelpViewerTest, FileWithLfLineEndsAndLastLineWithoutEnd) {
 TEST_F(HelpViewerTest, PagingForwardStopsAtTheLastKeptPage) {
     std::string f = "$06Huge\r\n" + numbered("Huge ", 1, 21);  // page 0
     for (int page = 1; page <= 21; ++page) f += numbered("Page line ", page * 100 + 1, page * 100 + 21);
-    shell_test::write_file("pelim.hlp", f);
+    write_file("pelim.hlp", f);
     for (int i = 0; i < 19; ++i) mc.key(SC_PGDN);  // to page 19, the last kept
     mc.key(SC_PGDN);                               // ignored
     mc.key(SC_PGUP);                               // back to page 18

@@ -10,12 +10,11 @@
 #include "platform/memory_console.h"
 #include "platform/services.h"
 #include "shell/settings.h"
-#include "tests/shell/temp_folder.h"
+#include "tests/shell/recording_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using shell_test::read_file;
-using shell_test::write_file;
 
 void put32(std::string &b, size_t at, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
@@ -76,7 +75,7 @@ protected:
     }
     void TearDown() override { plat::set_console(nullptr); }
 
-    shell_test::temp_folder folder;
+    working_folder folder;
     plat::memory_console mc;
 };
 

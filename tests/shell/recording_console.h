@@ -1,55 +1,14 @@
-// Test helpers of the shell and app tests: a temporary working folder that
-// the test runs in, file reading and writing, and a memory console that
-// keeps a picture of the screen each time a key is read.
+// A memory console for the shell and app tests that keeps a picture of the
+// screen each time a key is read.
 #pragma once
 
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/memory_console.h"
 
 namespace shell_test {
-
-// Makes a fresh folder, changes into it, and goes back and removes it at
-// the end of the scope.
-class temp_folder {
-public:
-    temp_folder() {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here)) old_dir = here;
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pelimXXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir = buf.data();
-        if (chdir(dir.c_str()) != 0) dir.clear();
-    }
-    ~temp_folder() {
-        if (!old_dir.empty() && chdir(old_dir.c_str()) != 0) return;
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-    bool ok() const { return !dir.empty(); }
-    std::string dir, old_dir;
-};
-
-inline void write_file(const std::string &name, const std::string &bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_file(const std::string &name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One picture of the screen: characters and attributes.
 struct screen_shot {
