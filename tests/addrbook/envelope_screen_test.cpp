@@ -190,6 +190,32 @@ TEST_F(EnvelopeScreenTest, EscIsHeldByAnInvalidZipUntilItIsFixed) {
     EXPECT_EQ(saved_text(ini, 596 + AR_NAME), "Bob Roe");
 }
 
+TEST_F(EnvelopeScreenTest, F8ChecksTheAddressesAndAnErrorKeepsTheCursorInTheSendToName) {
+    send_address = make_record({"Bob Roe", "9 Elm Rd", "", "", "Tulsa", "OK", "7410"});
+    feed({F8});
+    EXPECT_FALSE(run_screen());
+    EXPECT_EQ(mc.line(25), "Invalid zip code specified in send address, please correct");
+    EXPECT_EQ(mc.cursor_row, 16);
+    EXPECT_EQ(mc.cursor_col, 30);
+    EXPECT_FALSE(exists("pelim.ini"));
+
+    // A line typed with leading blanks moves left and the screen shows it
+    // so; the next run starts in the address file name.
+    mc = plat::memory_console();
+    feed({TAB});
+    type("   7 Oak Ave");
+    feed({TAB, TAB, TAB, TAB, TAB});
+    type("74101");
+    feed({F8});
+    EXPECT_FALSE(run_screen());
+    EXPECT_EQ(mc.text(17, 30, 10), "7 Oak Ave ");
+    EXPECT_STREQ(send_address.line1(), "7 Oak Ave");
+    EXPECT_EQ(mc.line(25), "");
+    EXPECT_EQ(mc.cursor_row, 5);
+    EXPECT_EQ(mc.cursor_col, 21);
+    EXPECT_FALSE(exists("pelim.ini"));
+}
+
 TEST_F(EnvelopeScreenTest, InvalidReturnStateIsReportedFirst) {
     return_address = make_record({"Ann Lee", "", "", "", "Austin", "T", "1"});
     send_address = make_record({"Bob", "", "", "", "Tulsa", "OK", "1"});

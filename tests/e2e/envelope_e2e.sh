@@ -73,6 +73,43 @@ open_envelope_screen() {
     wait_for "Print Single Envelope or Label"
 }
 
+# The bytes of the one envelope printed below: HP laser, #10 envelope,
+# manual feed, compressed return address (the settings of a new user).
+# Return block of 3 lines and 2 empty ones, 6 line feeds, the delivery
+# block indented by 40 blanks, the barcode of 74101-2233 with delivery
+# point 99 (no number in "Apt 4"), the closing reset. Line feeds reach the
+# printer as CR LF.
+bar_pattern() {
+    case $1 in
+    0) echo 11000 ;; 1) echo 00011 ;; 2) echo 00101 ;; 3) echo 00110 ;; 4) echo 01001 ;;
+    5) echo 01010 ;; 6) echo 01100 ;; 7) echo 10001 ;; 8) echo 10010 ;; 9) echo 10100 ;;
+    esac
+}
+expected_envelope() {
+    local pad bars digit sum=0 i
+    pad=$(printf '%40s' '')
+    printf '\033E\033&l3H\033&l81A\033&l1O\033&l1E\033&a0L\033&k2S\r'
+    printf 'Ann Lee\r\n1 Main St\r\nAustin, TX 78704\r\n\r\n\r\n'
+    printf '\033&k0S\r\n\r\n\r\n\r\n\r\n\r\n'
+    printf '%sBob Roe\r\n%s9 Elm Rd\r\n%sApt 4\r\n%sTulsa, OK 74101-2233\r\n' \
+        "$pad" "$pad" "$pad" "$pad"
+    printf '\033&a-70V\033&a2892H'
+    bars=1
+    for digit in 7 4 1 0 1 2 2 3 3 9 9; do
+        bars+=$(bar_pattern "$digit")
+        sum=$((sum + digit))
+    done
+    bars+=$(bar_pattern $(((10 - sum % 10) % 10)))1
+    for ((i = 0; i < ${#bars}; i++)); do
+        if [ "${bars:i:1}" = 1 ]; then
+            printf '\033*c14H\033*c90V\0\0\033*c0P\033&a+34H'
+        else
+            printf '\033&a+54V\033*c14H\033*c36v\0\0\033*c0P\033&a-54V\033&a+34H'
+        fi
+    done
+    printf '\033E'
+}
+
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
 # --- first run: a new file, two names saved, one envelope printed -----------
@@ -114,10 +151,8 @@ wait_status
 [ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status")"
 
 [ -s "$PRINTER" ] || fail "nothing printed"
-head -c 2 "$PRINTER" | od -An -tx1 | grep -q "1b 45" || fail "printer output does not start with ESC E"
-grep -q "Bob Roe" "$PRINTER" || fail "send-to name not printed"
-grep -q "Ann Lee" "$PRINTER" || fail "return name not printed"
-tail -c 2 "$PRINTER" | od -An -tx1 | grep -q "1b 45" || fail "no closing ESC E"
+expected_envelope >"$WORK/expected.prn"
+cmp "$WORK/expected.prn" "$PRINTER" >&2 || fail "printer bytes of the envelope differ"
 [ "$(stat -c %s "$WORK/pelim.ini")" = "856" ] || fail "settings file not 856 bytes"
 
 # --- second run: everything remembered, both names found ------------------
