@@ -10,27 +10,20 @@ namespace {
 
 constexpr int ENVELOPE_FIELDS = 15;
 
-void define_field(int i, int row, int col, int length, uint8_t flags) {
-    main_form[i].row = static_cast<int16_t>(row);
-    main_form[i].col = static_cast<int16_t>(col);
-    main_form[i].length = static_cast<uint16_t>(length);
-    main_form[i].flags = flags;
-}
-
 }  // namespace
 
 void define_envelope_form() {
     main_form[0].length = ENVELOPE_FIELDS;
     scr_clear_fields(main_form, MAIN_FORM_FIELDS + 1);
-    define_field(1, 5, 21, 50, SCR_CLEAR_FIRST);
+    define_main_field(1, 5, 21, 50, SCR_CLEAR_FIRST);
     define_return_fields();
-    define_field(9, 16, 30, 39, SCR_CLEAR_FIRST);
-    define_field(10, 17, 30, 39, SCR_CLEAR_FIRST);
-    define_field(11, 18, 30, 39, SCR_CLEAR_FIRST);
-    define_field(12, 19, 30, 39, SCR_CLEAR_FIRST);
-    define_field(13, 20, 30, 25, SCR_CLEAR_FIRST);
-    define_field(14, 20, 56, 2, SCR_CLEAR_FIRST | SCR_UPPER);
-    define_field(15, 20, 59, 10, SCR_CLEAR_FIRST | SCR_NUMERIC);
+    define_main_field(9, 16, 30, 39, SCR_CLEAR_FIRST);
+    define_main_field(10, 17, 30, 39, SCR_CLEAR_FIRST);
+    define_main_field(11, 18, 30, 39, SCR_CLEAR_FIRST);
+    define_main_field(12, 19, 30, 39, SCR_CLEAR_FIRST);
+    define_main_field(13, 20, 30, 25, SCR_CLEAR_FIRST);
+    define_main_field(14, 20, 56, 2, SCR_CLEAR_FIRST | SCR_UPPER);
+    define_main_field(15, 20, 59, 10, SCR_CLEAR_FIRST | SCR_NUMERIC);
 }
 
 void draw_envelope_screen() {

@@ -46,10 +46,7 @@ int choose_label() {
     scr_clear_screen();
     main_form[0].length = 1;
     scr_clear_fields(main_form, 2);
-    main_form[1].row = 7;
-    main_form[1].col = 38;
-    main_form[1].length = 2;
-    main_form[1].flags = SCR_NUMERIC | SCR_CLEAR_FIRST | SCR_START;
+    define_main_field(1, 7, 38, 2, SCR_NUMERIC | SCR_CLEAR_FIRST | SCR_START);
     draw_header("Choose Label To Print");
     scr_write_at(7, 5, 10, "Enter Label Number To Print ===>");
     draw_sheet_picture();

@@ -68,13 +68,6 @@ void restore_state(const setup_state &s) {
     label_column_pitch = s.pitch;
 }
 
-void define_field(int i, int row, int col, int length, uint8_t flags) {
-    main_form[i].row = static_cast<int16_t>(row);
-    main_form[i].col = static_cast<int16_t>(col);
-    main_form[i].length = static_cast<uint16_t>(length);
-    main_form[i].flags = flags;
-}
-
 void set_letter(int i, unsigned char letter) {
     main_form[i].text[0] = static_cast<char>(letter);
     main_form[i].text[1] = '\0';
@@ -138,10 +131,10 @@ const char *check_entry() {
 void define_setup_form() {
     main_form[0].length = 4;
     scr_clear_fields(main_form, 5);
-    define_field(1, 6, 12, 2, SCR_NUMERIC | SCR_CLEAR_FIRST);
-    define_field(2, 6, 54, 1, SCR_UPPER);
-    define_field(3, 20, 30, 1, SCR_UPPER);
-    define_field(4, 21, 41, 1, SCR_UPPER);
+    define_main_field(1, 6, 12, 2, SCR_NUMERIC | SCR_CLEAR_FIRST);
+    define_main_field(2, 6, 54, 1, SCR_UPPER);
+    define_main_field(3, 20, 30, 1, SCR_UPPER);
+    define_main_field(4, 21, 41, 1, SCR_UPPER);
     std::snprintf(main_form[1].text, FIELD_BUFFER_SIZE, "%2d", settings.paper_number());
     set_letter(2, settings.printer_type());
     set_letter(3, settings.feed());

@@ -49,9 +49,6 @@ void draw_header(const char *title) {
 
 void define_option_form() {
     main_form[0].length = 1;
-    main_form[1].row = 5;
-    main_form[1].col = 23;
-    main_form[1].length = 1;
     scr_clear_fields(main_form, 2);
-    main_form[1].flags = SCR_UPPER;
+    define_main_field(1, 5, 23, 1, SCR_UPPER);
 }

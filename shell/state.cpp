@@ -19,6 +19,13 @@ char lookup_buffer[FIELD_BUFFER_SIZE];
 constexpr int16_t FIELD_COLOUR = 112;
 }  // namespace
 
+void define_main_field(int i, int row, int col, int length, uint8_t flags) {
+    main_form[i].row = static_cast<int16_t>(row);
+    main_form[i].col = static_cast<int16_t>(col);
+    main_form[i].length = static_cast<uint16_t>(length);
+    main_form[i].flags = flags;
+}
+
 void init_screen_state() {
     pending_message[0] = '\0';
 

@@ -21,6 +21,10 @@ extern FILE *printer_stream;        // the printer device "PRN"
 // call it to start from a known state.
 void init_screen_state();
 
+// Sets the place, length and flags of field i of main_form; its text
+// buffer stays as it is.
+void define_main_field(int i, int row, int col, int length, uint8_t flags);
+
 // Draws the three-row heading of every screen with the given title.
 void draw_header(const char *title);
 
