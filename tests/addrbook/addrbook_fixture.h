@@ -18,6 +18,7 @@
 #include "ixfile/ix.h"
 #include "platform/keys.h"
 #include "platform/memory_console.h"
+#include "tests/support/temp_folder.h"
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "shell/settings.h"
@@ -52,13 +53,7 @@ inline address_rec make_record(const address_text &a, int32_t seq = 0) {
 class AddrbookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pelim-addrbook-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previous_folder = here;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_TRUE(folder.ok());
 
         plat::set_console(&mc);
         plat::printer_set_test_status(0x10);  // selected: ready
@@ -75,9 +70,6 @@ protected:
         address_file_open = false;
         plat::printer_set_test_status(-1);
         plat::set_console(nullptr);
-        if (chdir(previous_folder.c_str()) != 0) ADD_FAILURE() << "cannot go back";
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     void feed(std::initializer_list<int> script) {
@@ -130,5 +122,5 @@ protected:
     }
 
     plat::memory_console mc;
-    std::string folder, previous_folder;
+    working_folder folder;  // the current folder while a test runs
 };
