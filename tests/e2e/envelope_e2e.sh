@@ -7,64 +7,10 @@ set -u
 
 PELIM=$(realpath "$1")
 SRC=$(realpath "$2")
-WORK=$(mktemp -d)
 SOCK="pelim-env-$$"
-TMUX_CMD=(tmux -L "$SOCK" -f /dev/null)
+# shellcheck source=tmux_session.bash
+source "$(dirname "$0")/tmux_session.bash"
 PRINTER="$WORK/printer.out"
-
-cleanup() {
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-    sleep 0.3
-    rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
-}
-trap cleanup EXIT
-
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t pelim 2>/dev/null; }
-row() { screen | sed -n "$1p"; }
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "---- screen ----" >&2
-    screen >&2
-    exit 1
-}
-
-wait_for() {
-    for _ in $(seq 1 100); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for: $1"
-}
-
-wait_status() {
-    for _ in $(seq 1 100); do
-        [ -s "$WORK/status" ] && return 0
-        sleep 0.1
-    done
-    fail "pelim did not end"
-}
-
-keys() { "${TMUX_CMD[@]}" send-keys -t pelim "$@"; sleep 0.2; }
-text() { "${TMUX_CMD[@]}" send-keys -t pelim -l "$1"; sleep 0.2; }
-# Function keys as Esc and a digit, which every terminal passes on.
-fkey() { keys Escape "$1"; }
-
-start_pelim() {
-    rm -f "$WORK/status"
-    cat >"$WORK/run.sh" <<RUN
-#!/bin/sh
-cd "$WORK" || exit 99
-export TERM=tmux-256color
-export PELIM_PRINTER="$PRINTER"
-"$PELIM"
-echo \$? >"$WORK/status"
-RUN
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-    "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" ||
-        fail "cannot start tmux"
-    "${TMUX_CMD[@]}" set-option -t pelim remain-on-exit on >/dev/null
-}
 
 open_envelope_screen() {
     wait_for "Enter Option ===>"
@@ -113,7 +59,7 @@ expected_envelope() {
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
 # --- first run: a new file, two names saved, one envelope printed -----------
-start_pelim
+start_pelim "env PELIM_PRINTER=$PRINTER"
 open_envelope_screen
 [[ "$(row 24)" == "Esc - Main Menu    F8  - Chg Addr File  F9 - Swap Names      F10 - Print"* ]] ||
     fail "no key line on row 24"
@@ -156,7 +102,7 @@ cmp "$WORK/expected.prn" "$PRINTER" >&2 || fail "printer bytes of the envelope d
 [ "$(stat -c %s "$WORK/pelim.ini")" = "856" ] || fail "settings file not 856 bytes"
 
 # --- second run: everything remembered, both names found ------------------
-start_pelim
+start_pelim "env PELIM_PRINTER=$PRINTER"
 open_envelope_screen
 [[ "$(row 5)" == "Address File Name   friends.adr"* ]] || fail "file name not remembered"
 [[ "$(row 8)" == "Ann Lee"* ]] || fail "return address not remembered"

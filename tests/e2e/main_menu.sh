@@ -8,86 +8,9 @@ set -u
 
 PELIM=$(realpath "$1")
 SRC=$(realpath "$2")
-WORK=$(mktemp -d)
 SOCK="pelim-$$"
-TMUX_CMD=(tmux -L "$SOCK" -f /dev/null)
-
-cleanup() {
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "---- screen ----" >&2
-    screen >&2
-    exit 1
-}
-
-screen() { "${TMUX_CMD[@]}" capture-pane -p -t pelim 2>/dev/null; }
-row() { screen | sed -n "$1p"; }
-pane() { "${TMUX_CMD[@]}" display -p -t pelim "$1"; }
-
-# Waits until a pane format shows the value (tmux may not have read the
-# program's last output yet when its status arrives).
-wait_pane() {
-    for _ in $(seq 1 50); do
-        [ "$(pane "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "$3 ($1 is $(pane "$1"))"
-}
-
-# Waits until the screen shows the text (up to about 10 seconds).
-wait_for() {
-    for _ in $(seq 1 100); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for: $1"
-}
-
-# Waits until the screen no longer shows the text.
-wait_gone() {
-    for _ in $(seq 1 100); do
-        screen | grep -qF -- "$1" || return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for this to go: $1"
-}
-
-wait_status() {
-    for _ in $(seq 1 100); do
-        [ -s "$WORK/status" ] && return 0
-        sleep 0.1
-    done
-    fail "pelim did not end"
-}
-
-keys() { "${TMUX_CMD[@]}" send-keys -t pelim "$@"; sleep 0.3; }
-
-# Starts pelim in an 80 x 25 pane; the wrapper records its exit status.
-start_pelim() {
-    rm -f "$WORK/status"
-    cat >"$WORK/run.sh" <<RUN
-#!/bin/sh
-cd "$WORK" || exit 99
-export TERM=tmux-256color
-$1 "$PELIM"
-echo \$? >"$WORK/status"
-# The pane stays alive, so its terminal state can be read after the exit.
-exec sleep 60
-RUN
-    "${TMUX_CMD[@]}" kill-server >/dev/null 2>&1
-    # A server that is still going away refuses the new session for a moment.
-    for _ in $(seq 1 20); do
-        "${TMUX_CMD[@]}" new-session -d -s pelim -x 80 -y 25 "sh '$WORK/run.sh'" 2>/dev/null &&
-            return 0
-        sleep 0.1
-    done
-    fail "cannot start tmux"
-}
+# shellcheck source=tmux_session.bash
+source "$(dirname "$0")/tmux_session.bash"
 
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
