@@ -150,14 +150,48 @@ void Build(benchmark::State &state, const kind &k) {
     per_record(state, double(n) * double(state.iterations()));
 }
 
+// The searches' keys, worked out before the timing: the first KEYS bytes of
+// each record (both kinds of key lie there), in the order the searches use
+// them, so that the timed loop reads them one after another whatever the
+// size and its cost is the engine's.
+constexpr size_t KEYS = 56;
+constexpr size_t STRIDE = 7919;
+
+const std::vector<uint8_t> &search_keys(int n) {
+    static std::map<int, std::vector<uint8_t>> made;
+    auto &keys = made[n];
+    if (!keys.empty()) return keys;
+    const auto &list = people(n);
+    keys.resize(size_t(n) * KEYS);
+    uint8_t rec[RL];
+    for (size_t i = 0; i < size_t(n); ++i) {
+        fill(rec, list[(i * STRIDE) % size_t(n)]);
+        memcpy(keys.data() + i * KEYS, rec, KEYS);
+    }
+    return keys;
+}
+
+// One untimed pass over every key, so that what the engine fills in on
+// first use is not charged to the first timed searches.
+void warm_up(ix_handle &h, const std::vector<uint8_t> &keys, int n) {
+    uint8_t rec[RL] = {};
+    for (size_t i = 0; i < size_t(n); ++i) {
+        memcpy(rec, keys.data() + i * KEYS, KEYS);
+        ix_find(&h, rec);
+        if (h.status != IX_OK) abort();
+    }
+}
+
 void Find(benchmark::State &state, const kind &k) {
     const int n = int(state.range(0));
     ix_handle &h = built(k, n);
-    const auto &list = people(n);
-    uint8_t rec[RL];
+    const auto &keys = search_keys(n);
+    warm_up(h, keys, n);
+    uint8_t rec[RL] = {};
     size_t i = 0;
     for (auto _ : state) {
-        fill(rec, list[(i++ * 7919) % size_t(n)]);
+        memcpy(rec, keys.data() + i * KEYS, KEYS);
+        if (++i == size_t(n)) i = 0;
         ix_find(&h, rec);
         if (h.status != IX_OK) abort();
     }
@@ -168,13 +202,14 @@ void Find(benchmark::State &state, const kind &k) {
 void Partial(benchmark::State &state, const kind &k) {
     const int n = int(state.range(0));
     ix_handle &h = built(k, n);
-    const auto &list = people(n);
-    uint8_t rec[RL];
-    size_t i = 0;
+    const auto &keys = search_keys(n);
+    warm_up(h, keys, n);
+    uint8_t rec[RL] = {};
+    size_t i = 0, turn = 0;
     for (auto _ : state) {
-        const person &p = list[(i++ * 7919) % size_t(n)];
-        fill(rec, p);
-        int16_t len = int16_t(4 + i % 8);
+        memcpy(rec, keys.data() + i * KEYS, KEYS);
+        if (++i == size_t(n)) i = 0;
+        int16_t len = int16_t(4 + ++turn % 8);
         ix_find_partial(&h, rec, len);
         if (h.status != IX_OK) abort();
     }

@@ -227,6 +227,12 @@ void ix_key_store(ix_handle *h, int32_t off, const uint8_t *rec) {
     c->key_known[n] = 1;
 }
 
+void ix_key_note(ix_handle *h, int32_t off, const uint8_t *rec) {
+    size_t n;
+    if (key_slot(h, off, n) && n < h->cache->key_known.size() && h->cache->key_known[n]) return;
+    ix_key_store(h, off, rec);
+}
+
 void ix_key_forget(ix_handle *h, int32_t off) {
     size_t n;
     if (key_slot(h, off, n) && n < h->cache->key_known.size()) h->cache->key_known[n] = 0;

@@ -41,30 +41,34 @@ inline void ix_copy_slot(uint8_t *to, int to_slot, const uint8_t *from, int from
     ix_set_slot(to, to_slot, ix_slot_prefix(from, from_slot), ix_slot_record(from, from_slot));
 }
 
-// One chain: its nodes in chain order (the root block first), the number
-// of entries in each, and the first eight bytes of each node's last key in
-// two order-keeping numbers for the first sixteen bytes of each node's last
-// key (filled when first needed), so that most steps of a search compare
-// numbers in one small array.
+// What a search needs of one node of a chain, packed in one record so that
+// each halving step of a search reads one place in memory: the number of
+// entries and two order-keeping numbers for the first sixteen bytes of the
+// node's last key (filled when first needed).
+struct ix_node_ref {
+    uint64_t last0 = 0, last1 = 0;
+    uint8_t count = 0;
+    uint8_t known = 0;
+};
+
+// One chain: its nodes in chain order (the root block first) with what a
+// search needs of each, so that most steps of a search compare numbers in
+// one small array.
 struct ix_chain {
     bool loaded = false;
     std::vector<int32_t> nodes;
-    std::vector<uint8_t> counts;
-    std::vector<uint64_t> last_image;
-    std::vector<uint8_t> image_known;
+    std::vector<ix_node_ref> refs;
 
-    void forget_image(size_t i) { image_known[i] = 0; }
+    void forget_image(size_t i) { refs[i].known = 0; }
     void add_node(size_t at, int32_t off, uint8_t count) {
         nodes.insert(nodes.begin() + long(at), off);
-        counts.insert(counts.begin() + long(at), count);
-        last_image.insert(last_image.begin() + 2 * long(at), 2, 0);
-        image_known.insert(image_known.begin() + long(at), 0);
+        ix_node_ref r;
+        r.count = count;
+        refs.insert(refs.begin() + long(at), r);
     }
     void drop_node(size_t at) {
         nodes.erase(nodes.begin() + long(at));
-        counts.erase(counts.begin() + long(at));
-        last_image.erase(last_image.begin() + 2 * long(at), last_image.begin() + 2 * long(at) + 2);
-        image_known.erase(image_known.begin() + long(at));
+        refs.erase(refs.begin() + long(at));
     }
 };
 
@@ -114,6 +118,8 @@ inline const uint8_t *ix_block(const ix_handle *h, int32_t off);
 // when it cannot be read.
 const uint8_t *ix_key_of(ix_handle *h, int32_t off);
 void ix_key_store(ix_handle *h, int32_t off, const uint8_t *rec);
+// Stores the key of a record just read unless it is known already.
+void ix_key_note(ix_handle *h, int32_t off, const uint8_t *rec);
 void ix_key_forget(ix_handle *h, int32_t off);
 
 // The four bytes at key_offset of a record (zero past its end).

@@ -38,7 +38,9 @@ bool ix_read_record(ix_handle *h, int32_t off, uint8_t *buf) {
         h->status = IX_READ_FAILED;
         return false;
     }
-    ix_key_store(h, off, buf);
+    // Keys are kept in step with every record write, so a key already
+    // known is the one just read; only an unknown one is stored.
+    ix_key_note(h, off, buf);
     return true;
 }
 

@@ -58,6 +58,20 @@ int next_char(const ix_handle *h, int c) {
     return c <= '{' ? c : NO_CHAR;
 }
 
+// Asks for all the memory the search inside a node will read (its block
+// and its slots' keys) at once, rather than one miss after another.
+void prefetch_node(const ix_handle *h, int32_t node_off, int count) {
+    const ix_cache *c = h->cache;
+    const uint8_t *block = ix_block(h, node_off);
+    __builtin_prefetch(block);
+    __builtin_prefetch(block + 64);
+    const size_t b = size_t(node_off / IX_BLOCK_SIZE);
+    if (b >= c->keys_known.size() || !c->keys_known[b]) return;
+    const size_t kl = size_t(h->header->key_length);
+    const uint8_t *keys = c->slot_keys.data() + b * IX_NODE_CAPACITY * kl;
+    for (size_t at = 0; at < size_t(count) * kl; at += 64) __builtin_prefetch(keys + at);
+}
+
 }  // namespace
 
 // Eight bytes of a key from byte from on (zero past the key's end) as a
@@ -138,20 +152,25 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
     size_t lo = 0, hi = ch.nodes.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        int count = ch.counts[mid];
+        // Both places the next step may look at are fetched while this one
+        // is compared.
+        __builtin_prefetch(chain.refs.data() + lo + (mid - lo) / 2);
+        __builtin_prefetch(chain.refs.data() + mid + 1 + (hi - mid - 1) / 2);
+        ix_node_ref &ref = chain.refs[mid];
+        int count = ref.count;
         if (count == 0) {  // an emptied root block: nothing in it is at or above the key
             lo = mid + 1;
             continue;
         }
-        const uint8_t *node = ix_block(h, ch.nodes[mid]);
-        if (!chain.image_known[mid]) {
+        if (!ref.known) {
+            const uint8_t *node = ix_block(h, ch.nodes[mid]);
             const uint8_t *last = numeric ? ix_slot_prefix(node, count - 1) : ix_key_of(h, ix_slot_record(node, count - 1));
             if (!last) return -1;
-            chain.last_image[2 * mid] = ix_key_image(h, last);
-            chain.last_image[2 * mid + 1] = ix_key_image(h, last, 8);
-            chain.image_known[mid] = 1;
+            ref.last0 = ix_key_image(h, last);
+            ref.last1 = ix_key_image(h, last, 8);
+            ref.known = 1;
         }
-        const uint64_t image0 = chain.last_image[2 * mid] & mask0, image1 = chain.last_image[2 * mid + 1] & mask1;
+        const uint64_t image0 = ref.last0 & mask0, image1 = ref.last1 & mask1;
         int cmp = image0 != wanted0   ? (image0 < wanted0 ? -1 : 1)
                   : image1 != wanted1 ? (image1 < wanted1 ? -1 : 1)
                   : (numeric || length <= 16) ? 0 : 2;
@@ -160,7 +179,7 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
             if (c->keys_known[block])
                 cmp = ix_compare(h, c->slot_keys.data() + (block * IX_NODE_CAPACITY + size_t(count - 1)) * size_t(hd->key_length), key, length);
             else
-                cmp = entry_compare(h, node, count - 1, key, key4, n, ok);
+                cmp = entry_compare(h, ix_block(h, ch.nodes[mid]), count - 1, key, key4, n, ok);
             if (!ok) return -1;
         }
         if (cmp >= 0)
@@ -173,18 +192,19 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
     bool found = false;
     if (lo == ch.nodes.size()) {
         i = lo - 1;
-        slot = ch.counts[i];
+        slot = ch.refs[i].count;
     } else {
         i = lo;
         const uint8_t *node = ix_block(h, ch.nodes[i]);
+        prefetch_node(h, ch.nodes[i], ch.refs[i].count);
         // Inside the node: its prefixes for numeric keys, else its keys.
-        const uint8_t *keys = numeric ? nullptr : ix_slot_keys(h, ch.nodes[i], ch.counts[i]);
+        const uint8_t *keys = numeric ? nullptr : ix_slot_keys(h, ch.nodes[i], ch.refs[i].count);
         if (!numeric && !keys) return -1;
         const size_t kl = size_t(hd->key_length);
         auto compare_slot = [&](int m) {
             return numeric ? ix_compare(h, ix_slot_prefix(node, m), key4, 4) : ix_compare(h, keys + size_t(m) * kl, key, length);
         };
-        int a = 0, b = ch.counts[i] - 1;
+        int a = 0, b = ch.refs[i].count - 1;
         while (a < b) {
             int m = (a + b) / 2;
             int cmp = compare_slot(m);
@@ -205,13 +225,13 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
     } else if (!numeric) {
         const int plen = n == 0 ? hd->prefix_width : std::min<int>(hd->prefix_width, n);
         auto matches = [&](const uint8_t *nd, int s) { return ix_compare(h, ix_slot_prefix(nd, s), key, plen) == 0; };
-        if (slot < ch.counts[i] && matches(node, slot)) {
+        if (slot < ch.refs[i].count && matches(node, slot)) {
             h->current_record = ix_slot_record(node, slot);
         } else if (slot > 0) {
             if (matches(node, slot - 1)) h->current_record = ix_slot_record(node, slot - 1);
-        } else if (i > 0 && ch.counts[i - 1] > 0) {
+        } else if (i > 0 && ch.refs[i - 1].count > 0) {
             const uint8_t *before = ix_block(h, ch.nodes[i - 1]);
-            if (matches(before, ch.counts[i - 1] - 1)) h->current_record = ix_slot_record(before, ch.counts[i - 1] - 1);
+            if (matches(before, ch.refs[i - 1].count - 1)) h->current_record = ix_slot_record(before, ch.refs[i - 1].count - 1);
         }
     }
     h->previous_node = i > 0 ? ch.nodes[i - 1] : h->current_node;

@@ -129,7 +129,7 @@ bool ix_split_node(ix_handle *h, uint8_t *node, ix_journal &j) {
         memcpy(node, fresh, IX_BLOCK_SIZE);
     }
     ch.add_node(c->index + 1, fresh_off, uint8_t(IX_NODE_CAPACITY - half));
-    ch.counts[c->index] = uint8_t(half);
+    ch.refs[c->index].count = uint8_t(half);
     ch.forget_image(c->index);
     // The new block may be written only by the insert that follows.
     if (size_t(fresh_off) + IX_BLOCK_SIZE > c->image.size()) {
@@ -189,7 +189,7 @@ void ix_insert(ix_handle *h, void *rec_in) {
         return;
     }
     ix_chain &ch = c->chains[size_t(c->chain - 1)];
-    ++ch.counts[c->index];
+    ++ch.refs[c->index].count;
     ch.forget_image(c->index);
     ix_keys_insert(h, h->current_node, h->current_slot, rec + h->header->key_offset);
     buffer_owner = h->index_file;
@@ -265,7 +265,7 @@ void ix_delete(ix_handle *h, void *rec_in) {
         c->block_chain[size_t(h->current_node / IX_BLOCK_SIZE)] = 0;
         ch.drop_node(c->index);
     } else {
-        --ch.counts[c->index];
+        --ch.refs[c->index].count;
         ch.forget_image(c->index);
     }
     buffer_owner = h->index_file;
