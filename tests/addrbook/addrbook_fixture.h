@@ -18,11 +18,12 @@
 #include "ixfile/ix.h"
 #include "platform/keys.h"
 #include "platform/memory_console.h"
-#include "tests/support/temp_folder.h"
 #include "platform/printer.h"
 #include "platform/services.h"
+#include "print/layout.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "tests/support/temp_folder.h"
 
 // A key in a script: a plain byte, or X | scan code for an extended key.
 constexpr int X = 0x100;
@@ -123,4 +124,22 @@ protected:
 
     plat::memory_console mc;
     working_folder folder;  // the current folder while a test runs
+};
+
+// The same with a memory printer and the layout values of the settings, for
+// the tests that print from the screen.
+class PrintingAddrbookTest : public AddrbookTest {
+protected:
+    void SetUp() override {
+        AddrbookTest::SetUp();
+        printer_stream = plat::printer_open_memory(&printed);
+        apply_paper_layout();
+    }
+    void TearDown() override {
+        plat::printer_close(printer_stream);
+        printer_stream = nullptr;
+        AddrbookTest::TearDown();
+    }
+
+    std::string printed;  // the bytes that reached the printer
 };

@@ -20,19 +20,8 @@ namespace {
 const address_text HOME = {"Ann Lee", "1 Main St", "", "", "Austin", "TX", "78704"};
 const address_text FRIEND = {"Bob Roe", "9 Elm Rd", "Apt 4", "", "Tulsa", "OK", "74101-2233"};
 
-class EnvelopeScreenTest : public AddrbookTest {
+class EnvelopeScreenTest : public PrintingAddrbookTest {
 protected:
-    void SetUp() override {
-        AddrbookTest::SetUp();
-        printer_stream = plat::printer_open_memory(&printed);
-        apply_paper_layout();
-    }
-    void TearDown() override {
-        plat::printer_close(printer_stream);
-        printer_stream = nullptr;
-        AddrbookTest::TearDown();
-    }
-
     // Runs the screen on the script; true when it returned (Esc), false when
     // the script ran out while it waited for a key (the screen stays as it
     // was then, for the test to look at).
@@ -61,7 +50,6 @@ protected:
         return std::string(reinterpret_cast<const char *>(b.data() + offset));
     }
 
-    std::string printed;
 };
 
 TEST_F(EnvelopeScreenTest, ScreenShowsTheRememberedFileAndAddresses) {

@@ -113,19 +113,8 @@ std::string first_difference(const bytes &expected, const bytes &actual) {
     return text;
 }
 
-class IndependentFileTest : public AddrbookTest {
+class IndependentFileTest : public PrintingAddrbookTest {
 protected:
-    void SetUp() override {
-        AddrbookTest::SetUp();
-        printer_stream = plat::printer_open_memory(&printed);
-        apply_paper_layout();
-    }
-    void TearDown() override {
-        plat::printer_close(printer_stream);
-        printer_stream = nullptr;
-        AddrbookTest::TearDown();
-    }
-
     // Enters the screen and runs the script; the screen then waits in its
     // next form run with the message of the last action on row 25.
     std::string act(std::initializer_list<int> keys, const std::string &typed = "",
@@ -147,7 +136,6 @@ protected:
         EXPECT_EQ(first_difference(index, read_file("book.PTR")), "") << "index after " << step;
     }
 
-    std::string printed;
 };
 
 TEST_F(IndependentFileTest, SavesReplaceAddsAndDeletesLeaveTheseBytes) {
