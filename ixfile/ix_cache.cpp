@@ -183,6 +183,16 @@ bool key_slot(const ix_handle *h, int32_t off, size_t &n) {
     return true;
 }
 
+// The place of key n, the table grown (doubling) to hold it.
+uint8_t *key_place(ix_cache *c, size_t n, size_t kl) {
+    if (n >= c->key_known.size()) {
+        size_t size = std::max(n + 1, c->key_known.size() * 2);
+        c->key_known.resize(size, 0);
+        c->keys.resize(size * kl);
+    }
+    return c->keys.data() + n * kl;
+}
+
 }  // namespace
 
 const uint8_t *ix_key_of(ix_handle *h, int32_t off) {
@@ -194,12 +204,7 @@ const uint8_t *ix_key_of(ix_handle *h, int32_t off) {
     static std::vector<uint8_t> loose;
     uint8_t *to;
     if (keep) {
-        if (n >= c->key_known.size()) {
-            size_t size = std::max(n + 1, c->key_known.size() * 2);
-            c->key_known.resize(size, 0);
-            c->keys.resize(size * kl);
-        }
-        to = c->keys.data() + n * kl;
+        to = key_place(c, n, kl);
     } else {
         loose.resize(kl);
         to = loose.data();
@@ -218,12 +223,7 @@ void ix_key_store(ix_handle *h, int32_t off, const uint8_t *rec) {
     const size_t kl = size_t(h->header->key_length);
     size_t n;
     if (!key_slot(h, off, n)) return;
-    if (n >= c->key_known.size()) {
-        size_t size = std::max(n + 1, c->key_known.size() * 2);
-        c->key_known.resize(size, 0);
-        c->keys.resize(size * kl);
-    }
-    memcpy(c->keys.data() + n * kl, rec + h->header->key_offset, kl);
+    memcpy(key_place(c, n, kl), rec + h->header->key_offset, kl);
     c->key_known[n] = 1;
 }
 

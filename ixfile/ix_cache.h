@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ixfile/ix.h"
+#include "platform/byte_order.h"
 
 // Node block layout.
 constexpr int IX_NODE_LINK = 0;
@@ -17,25 +18,12 @@ constexpr int IX_NODE_PREFIX = 12;
 constexpr int IX_NODE_RECORD = 68;
 constexpr int IX_NODE_NEXT = 124;
 
-inline int32_t ix_get32(const uint8_t *p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-inline void ix_put32(uint8_t *p, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    p[0] = uint8_t(u), p[1] = uint8_t(u >> 8), p[2] = uint8_t(u >> 16), p[3] = uint8_t(u >> 24);
-}
-inline int16_t ix_get16(const uint8_t *p) { return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8)); }
-inline void ix_put16(uint8_t *p, int16_t v) {
-    uint16_t u = static_cast<uint16_t>(v);
-    p[0] = uint8_t(u), p[1] = uint8_t(u >> 8);
-}
-
-inline int32_t ix_slot_record(const uint8_t *node, int slot) { return ix_get32(node + IX_NODE_RECORD + 4 * slot); }
+inline int32_t ix_slot_record(const uint8_t *node, int slot) { return plat::get_le32(node + IX_NODE_RECORD + 4 * slot); }
 inline const uint8_t *ix_slot_prefix(const uint8_t *node, int slot) { return node + IX_NODE_PREFIX + 4 * slot; }
-inline int32_t ix_next_node(const uint8_t *node) { return ix_get32(node + IX_NODE_NEXT); }
+inline int32_t ix_next_node(const uint8_t *node) { return plat::get_le32(node + IX_NODE_NEXT); }
 inline void ix_set_slot(uint8_t *node, int slot, const uint8_t *prefix, int32_t record) {
     for (int i = 0; i < 4; ++i) node[IX_NODE_PREFIX + 4 * slot + i] = prefix ? prefix[i] : 0;
-    ix_put32(node + IX_NODE_RECORD + 4 * slot, record);
+    plat::put_le32(node + IX_NODE_RECORD + 4 * slot, record);
 }
 inline void ix_copy_slot(uint8_t *to, int to_slot, const uint8_t *from, int from_slot) {
     ix_set_slot(to, to_slot, ix_slot_prefix(from, from_slot), ix_slot_record(from, from_slot));

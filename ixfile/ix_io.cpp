@@ -46,38 +46,38 @@ bool ix_read_record(ix_handle *h, int32_t off, uint8_t *buf) {
 
 void ix_header_decode(ix_header *hd) {
     const uint8_t *r = hd->raw;
-    hd->initial_block_count = ix_get32(r + 0);
-    hd->free_node_head = ix_get32(r + 16);
-    hd->free_record_head = ix_get32(r + 20);
-    hd->record_length = ix_get16(r + 28);
-    hd->key_offset = ix_get16(r + 30);
-    hd->key_length = ix_get16(r + 32);
-    hd->block_size = ix_get16(r + 34);
-    hd->prefix_width = ix_get16(r + 100);
-    hd->node_capacity = ix_get16(r + 102);
-    hd->root_count = ix_get16(r + 104);
+    hd->initial_block_count = plat::get_le32(r + 0);
+    hd->free_node_head = plat::get_le32(r + 16);
+    hd->free_record_head = plat::get_le32(r + 20);
+    hd->record_length = plat::get_le16(r + 28);
+    hd->key_offset = plat::get_le16(r + 30);
+    hd->key_length = plat::get_le16(r + 32);
+    hd->block_size = plat::get_le16(r + 34);
+    hd->prefix_width = plat::get_le16(r + 100);
+    hd->node_capacity = plat::get_le16(r + 102);
+    hd->root_count = plat::get_le16(r + 104);
     hd->header_changed = 0;
     hd->flags = r[108];
-    hd->magic = ix_get16(r + 126);
+    hd->magic = plat::get_le16(r + 126);
 }
 
 // Writes the fields into the raw block; bytes the engine does not use keep
 // what they held (zero in a file made here). The data name is placed by create.
 void ix_header_encode(ix_header *hd) {
     uint8_t *r = hd->raw;
-    ix_put32(r + 0, hd->initial_block_count);
-    ix_put32(r + 16, hd->free_node_head);
-    ix_put32(r + 20, hd->free_record_head);
-    ix_put16(r + 28, hd->record_length);
-    ix_put16(r + 30, hd->key_offset);
-    ix_put16(r + 32, hd->key_length);
-    ix_put16(r + 34, hd->block_size);
-    ix_put16(r + 100, hd->prefix_width);
-    ix_put16(r + 102, hd->node_capacity);
-    ix_put16(r + 104, hd->root_count);
-    ix_put16(r + 106, hd->header_changed);
+    plat::put_le32(r + 0, hd->initial_block_count);
+    plat::put_le32(r + 16, hd->free_node_head);
+    plat::put_le32(r + 20, hd->free_record_head);
+    plat::put_le16(r + 28, hd->record_length);
+    plat::put_le16(r + 30, hd->key_offset);
+    plat::put_le16(r + 32, hd->key_length);
+    plat::put_le16(r + 34, hd->block_size);
+    plat::put_le16(r + 100, hd->prefix_width);
+    plat::put_le16(r + 102, hd->node_capacity);
+    plat::put_le16(r + 104, hd->root_count);
+    plat::put_le16(r + 106, hd->header_changed);
     r[108] = hd->flags;
-    ix_put16(r + 126, hd->magic);
+    plat::put_le16(r + 126, hd->magic);
 }
 
 int ix_index_name(ix_handle *h, char *out) {

@@ -38,8 +38,7 @@ void close_files(ix_handle *h) {
 
 void ix_create(ix_handle *h) {
     const int16_t roots = roots_for(h->flags);
-    if (int(h->key_offset) + int(h->key_length) > int(h->record_length) ||
-        !lengths_sound(h->record_length, h->key_offset, h->key_length)) {
+    if (!lengths_sound(h->record_length, h->key_offset, h->key_length)) {
         h->status = IX_BAD_KEY;
         return;
     }
@@ -87,7 +86,7 @@ void ix_create(ix_handle *h) {
     for (int r = 1; r <= roots; ++r) {
         uint8_t *node = blocks.data() + IX_BLOCK_SIZE * r;
         for (int s = 0; s < IX_NODE_CAPACITY; ++s) ix_set_slot(node, s, nullptr, -1);
-        ix_put32(node + IX_NODE_NEXT, -1);
+        plat::put_le32(node + IX_NODE_NEXT, -1);
     }
     buffer_owner = nullptr;
     if (!ix_write_at(index, 0, blocks.data(), blocks.size()) || fflush(index) != 0) {

@@ -79,7 +79,7 @@ void prefetch_node(const ix_handle *h, int32_t node_off, int count) {
 // value moved into the unsigned range.
 uint64_t ix_key_image(const ix_handle *h, const uint8_t *key, int from) {
     const ix_header *hd = h->header;
-    if (hd->flags & IX_NUMERIC_KEY) return from ? 0 : uint64_t(uint32_t(ix_get32(key)) ^ 0x80000000u) << 32;
+    if (hd->flags & IX_NUMERIC_KEY) return from ? 0 : uint64_t(uint32_t(plat::get_le32(key)) ^ 0x80000000u) << 32;
     const bool fold = hd->flags & IX_FOLD_CASE;
     uint64_t v = 0;
     for (int i = from; i < from + 8; ++i) {
@@ -107,7 +107,7 @@ int ix_compare(const ix_handle *h, const void *a, const void *b, int n) {
     const auto *y = static_cast<const uint8_t *>(b);
     const uint8_t flags = h->header->flags;
     if (flags & IX_NUMERIC_KEY) {
-        int32_t p = ix_get32(x), q = ix_get32(y);
+        int32_t p = plat::get_le32(x), q = plat::get_le32(y);
         return p < q ? -1 : p > q ? 1 : 0;
     }
     if (flags & IX_FOLD_CASE) {
@@ -136,7 +136,7 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
     const bool numeric = hd->flags & IX_NUMERIC_KEY;
     const int root = ix_root_of(h, key[0]);
     if (!ix_chain_ready(h, root)) return -1;
-    const ix_chain &ch = c->chains[size_t(root - 1)];
+    ix_chain &ch = c->chains[size_t(root - 1)];
 
     bool ok = true;
     // The node where the walk stops is the first whose last key is not
@@ -148,15 +148,14 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
     const uint64_t mask0 = mask_for(length), mask1 = numeric ? 0 : mask_for(length - 8);
     const uint64_t wanted0 = ix_key_image(h, numeric ? key4 : key) & mask0;
     const uint64_t wanted1 = numeric ? 0 : ix_key_image(h, key, 8) & mask1;
-    ix_chain &chain = c->chains[size_t(root - 1)];
     size_t lo = 0, hi = ch.nodes.size();
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         // Both places the next step may look at are fetched while this one
         // is compared.
-        __builtin_prefetch(chain.refs.data() + lo + (mid - lo) / 2);
-        __builtin_prefetch(chain.refs.data() + mid + 1 + (hi - mid - 1) / 2);
-        ix_node_ref &ref = chain.refs[mid];
+        __builtin_prefetch(ch.refs.data() + lo + (mid - lo) / 2);
+        __builtin_prefetch(ch.refs.data() + mid + 1 + (hi - mid - 1) / 2);
+        ix_node_ref &ref = ch.refs[mid];
         int count = ref.count;
         if (count == 0) {  // an emptied root block: nothing in it is at or above the key
             lo = mid + 1;

@@ -68,7 +68,7 @@ bool ix_take_record_slot(ix_handle *h) {
     }
     ix_key_forget(h, off);
     h->current_record = off;
-    hd->free_record_head = ix_get32(link);
+    hd->free_record_head = plat::get_le32(link);
     hd->header_changed = 1;
     return true;
 }
@@ -98,7 +98,7 @@ int32_t ix_take_node(ix_handle *h) {
         h->status = IX_DAMAGED;
         return -1;
     }
-    hd->free_node_head = ix_get32(ix_block(h, off) + IX_NODE_LINK);
+    hd->free_node_head = plat::get_le32(ix_block(h, off) + IX_NODE_LINK);
     hd->header_changed = 1;
     return off;
 }
@@ -112,7 +112,7 @@ bool ix_split_node(ix_handle *h, uint8_t *node, ix_journal &j) {
     if (fresh_off < 0) return false;
     uint8_t fresh[IX_BLOCK_SIZE];
     memcpy(fresh, node, IX_BLOCK_SIZE);
-    ix_put32(node + IX_NODE_NEXT, fresh_off);
+    plat::put_le32(node + IX_NODE_NEXT, fresh_off);
     for (int i = half; i < IX_NODE_CAPACITY; ++i) {
         ix_copy_slot(fresh, i - half, node, i);
         ix_set_slot(fresh, i, nullptr, -1);
@@ -236,13 +236,13 @@ void ix_delete(ix_handle *h, void *rec_in) {
         // The emptied node leaves its chain for the free-block list.
         uint8_t link[IX_BLOCK_SIZE];
         memcpy(link, ix_block(h, h->previous_node), IX_BLOCK_SIZE);
-        ix_put32(link + IX_NODE_NEXT, ix_next_node(node));
+        plat::put_le32(link + IX_NODE_NEXT, ix_next_node(node));
         if (!j.write_block(h->previous_node, link)) {
             j.undo();
             return;
         }
-        ix_put32(node + IX_NODE_LINK, hd->free_node_head);
-        ix_put32(node + IX_NODE_NEXT, -1);
+        plat::put_le32(node + IX_NODE_LINK, hd->free_node_head);
+        plat::put_le32(node + IX_NODE_NEXT, -1);
         hd->free_node_head = h->current_node;
         hd->header_changed = 1;
     }
@@ -250,7 +250,7 @@ void ix_delete(ix_handle *h, void *rec_in) {
         j.undo();
         return;
     }
-    ix_put32(copy.data(), hd->free_record_head);
+    plat::put_le32(copy.data(), hd->free_record_head);
     copy[size_t(hd->record_length - 1)] = 0xFF;
     hd->free_record_head = h->current_record;
     hd->header_changed = 1;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "addrbook/address_record.h"
+#include "platform/byte_order.h"
 
 constexpr int SETTINGS_RECORD_SIZE = 336;
 constexpr int SETTINGS_FILE_SIZE = 856;
@@ -24,14 +25,8 @@ struct settings_rec {
     unsigned char printer_type() const { return raw[61]; }
     unsigned char feed() const { return raw[62]; }
     unsigned char return_size() const { return raw[63]; }
-    int32_t version_stamp() const {
-        return static_cast<int32_t>(uint32_t(raw[76]) | uint32_t(raw[77]) << 8 |
-                                    uint32_t(raw[78]) << 16 | uint32_t(raw[79]) << 24);
-    }
-    void set_version_stamp(int32_t v) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i) raw[76 + i] = static_cast<unsigned char>(u >> (8 * i));
-    }
+    int32_t version_stamp() const { return plat::get_le32(raw + 76); }
+    void set_version_stamp(int32_t v) { plat::put_le32(raw + 76, v); }
     // Name of the last address file used, NUL-terminated, 256 bytes.
     char *address_file() { return reinterpret_cast<char *>(raw + 80); }
     const char *address_file() const { return reinterpret_cast<const char *>(raw + 80); }
