@@ -14,15 +14,6 @@ ix_handle work_handle;
 
 namespace {
 
-// Copies at most size - 1 bytes of a text that may lack its terminator and
-// ends the copy with a zero byte.
-void copy_text(char *to, const char *from, size_t from_width, size_t size) {
-    size_t n = strnlen(from, from_width);
-    if (n >= size) n = size - 1;
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 // True when the name ends in an extension of exactly "PTR" in any case. The
 // search goes back from the last character to the second for a '.'; the
 // first dot found decides.
@@ -44,7 +35,7 @@ bool has_address_layout(const ix_handle &h) {
 }
 
 void set_data_name(const char *name) {
-    copy_text(address_handle.data_name, name, std::strlen(name), sizeof address_handle.data_name);
+    copy_field_text(address_handle.data_name, sizeof address_handle.data_name, name, std::strlen(name));
 }
 
 }  // namespace
@@ -97,31 +88,21 @@ int open_address_file(int create_allowed) {
 namespace {
 
 // The seven texts of an address in the order of their form fields.
-struct text_place {
-    int offset;
-    int width;
-};
-constexpr text_place address_texts[7] = {
-    {AR_NAME, AR_NAME_LEN}, {AR_LINE1, AR_LINE_LEN}, {AR_LINE2, AR_LINE_LEN},
-    {AR_LINE3, AR_LINE_LEN}, {AR_CITY, AR_CITY_LEN}, {AR_STATE, AR_STATE_LEN},
-    {AR_ZIP, AR_ZIP_LEN}};
-
 }  // namespace
 
 void record_to_form(const address_rec &rec, int first) {
-    for (int i = 0; i < 7; ++i)
-        copy_text(main_form[first + i].text, rec.text(address_texts[i].offset),
-                  address_texts[i].width, FIELD_BUFFER_SIZE);
+    for (int i = 0; i < AR_TEXT_COUNT; ++i)
+        copy_field_text(main_form[first + i].text, FIELD_BUFFER_SIZE, rec.text(AR_TEXTS[i].offset),
+                        AR_TEXTS[i].width);
 }
 
 void form_to_record(address_rec &rec, int first) {
     std::memset(rec.name(), 0, AR_NAME_LEN);
     std::memset(rec.zip(), 0, AR_ZIP_LEN);
     if (main_form[first].flags & SCR_CHANGED) rec.set_name_seq(0);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < AR_TEXT_COUNT; ++i) {
         const char *text = main_form[first + i].text;
-        copy_text(rec.text(address_texts[i].offset), text, std::strlen(text),
-                  address_texts[i].width);
+        copy_field_text(rec.text(AR_TEXTS[i].offset), AR_TEXTS[i].width, text, std::strlen(text));
     }
 }
 

@@ -11,15 +11,6 @@
 
 namespace {
 
-struct source_field {
-    int offset;
-    int width;
-};
-constexpr source_field source_fields[7] = {
-    {AR_NAME, AR_NAME_LEN}, {AR_LINE1, AR_LINE_LEN}, {AR_LINE2, AR_LINE_LEN},
-    {AR_LINE3, AR_LINE_LEN}, {AR_CITY, AR_CITY_LEN}, {AR_STATE, AR_STATE_LEN},
-    {AR_ZIP, AR_ZIP_LEN}};
-
 bool skipped(const char *line) { return line[0] == 0 || line[0] == '#'; }
 
 void strip_line_end(char *line) {
@@ -40,8 +31,8 @@ int parse_address_line(const char *line, address_rec &rec) {
             end = p + std::strlen(p);
         }
         size_t n = static_cast<size_t>(end - p);
-        if (n >= static_cast<size_t>(source_fields[i].width)) return 1;
-        std::memcpy(rec.text(source_fields[i].offset), p, n);
+        if (n >= static_cast<size_t>(AR_TEXTS[i].width)) return 1;
+        std::memcpy(rec.text(AR_TEXTS[i].offset), p, n);
         p = end + 1;
     }
     int moved = 0;

@@ -44,10 +44,8 @@ void draw_envelope_screen() {
 
 void fill_envelope_fields() {
     // The name in the settings may lack its terminator in a damaged file.
-    size_t n = strnlen(settings.address_file(), settings_rec::ADDRESS_FILE_SIZE);
-    if (n >= FIELD_BUFFER_SIZE) n = FIELD_BUFFER_SIZE - 1;
-    std::memcpy(main_form[1].text, settings.address_file(), n);
-    main_form[1].text[n] = 0;
+    copy_field_text(main_form[1].text, FIELD_BUFFER_SIZE, settings.address_file(),
+                    settings_rec::ADDRESS_FILE_SIZE);
     record_to_form(return_address, 2);
     record_to_form(send_address, 9);
 }

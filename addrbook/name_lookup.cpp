@@ -14,16 +14,6 @@ namespace {
 constexpr int NAME_FIELD_LENGTH = 39;
 constexpr int PICK_FIRST_ROW = 3;
 
-// Copies at most max_chars bytes of a text that may fill its field without
-// a terminator; the copy always ends with a zero byte (to has max_chars + 1
-// bytes).
-void copy_cut(char *to, const char *from, size_t width, size_t max_chars) {
-    size_t n = strnlen(from, width);
-    if (n > max_chars) n = max_chars;
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 void define_lookup_form() {
     lookup_form[0] = main_form[0];
     lookup_form[0].col = 0;
@@ -91,17 +81,17 @@ int choose_name(int n) {
     for (int i = 0; i < n; ++i) {
         const name_entry &e = name_list[i];
         char name[28], line1[22], city[15], state[AR_STATE_LEN + 1], zip[AR_ZIP_LEN + 1];
-        copy_cut(name, e.name, AR_NAME_LEN, 27);
-        copy_cut(line1, e.line1, AR_LINE_LEN, 21);
-        copy_cut(city, e.city, AR_CITY_LEN, 14);
-        copy_cut(state, e.state, AR_STATE_LEN, AR_STATE_LEN);
-        copy_cut(zip, e.zip, AR_ZIP_LEN, AR_ZIP_LEN);
+        copy_field_text(name, sizeof name, e.name, AR_NAME_LEN);
+        copy_field_text(line1, sizeof line1, e.line1, AR_LINE_LEN);
+        copy_field_text(city, sizeof city, e.city, AR_CITY_LEN);
+        copy_field_text(state, sizeof state, e.state, AR_STATE_LEN);
+        copy_field_text(zip, sizeof zip, e.zip, AR_ZIP_LEN);
         // A normal line has 79 characters; texts without their terminator
         // could make it longer, and the list slot holds 79.
         char line[128];
         std::snprintf(line, sizeof line, "%-27s %-21s %-14s %2s %-11s", name, line1, city, state,
                       zip);
-        copy_cut(lines[i], line, sizeof line, sizeof lines[i] - 1);
+        copy_field_text(lines[i], sizeof lines[i], line, sizeof line);
     }
 
     if (n == NAME_PAGE)
@@ -159,7 +149,7 @@ int enter_name() {
     if (result != 0) return result;
 
     std::memset(address_record.name(), 0, AR_NAME_LEN);
-    copy_cut(address_record.name(), lookup_form[1].text, FIELD_BUFFER_SIZE, AR_NAME_LEN - 1);
+    copy_field_text(address_record.name(), AR_NAME_LEN, lookup_form[1].text, FIELD_BUFFER_SIZE);
 
     if (find_name() != 0) return 27;
     scr_clear_line(message_row);
@@ -169,11 +159,7 @@ int enter_name() {
 int fetch_name(address_rec &rec) {
     int result = enter_name();
     if (result != 0) return result;
-    static const int blocks[][2] = {{AR_NAME, AR_NAME_LEN},   {AR_LINE1, AR_LINE_LEN},
-                                    {AR_LINE2, AR_LINE_LEN},  {AR_LINE3, AR_LINE_LEN},
-                                    {AR_CITY, AR_CITY_LEN},   {AR_STATE, AR_STATE_LEN},
-                                    {AR_ZIP, AR_ZIP_LEN}};
-    for (const auto &b : blocks) std::memcpy(rec.raw + b[0], address_record.raw + b[0], b[1]);
+    for (const auto &t : AR_TEXTS) std::memcpy(rec.raw + t.offset, address_record.raw + t.offset, t.width);
     rec.set_name_seq(address_record.name_seq());
     return 0;
 }
@@ -182,13 +168,9 @@ namespace {
 
 // Copies the texts and name_seq of rec into a zeroed address_record.
 void load_record(const address_rec &rec) {
-    static const int texts[][2] = {{AR_NAME, AR_NAME_LEN},   {AR_LINE1, AR_LINE_LEN},
-                                   {AR_LINE2, AR_LINE_LEN},  {AR_LINE3, AR_LINE_LEN},
-                                   {AR_CITY, AR_CITY_LEN},   {AR_STATE, AR_STATE_LEN},
-                                   {AR_ZIP, AR_ZIP_LEN}};
     address_record.clear();
-    for (const auto &t : texts)
-        copy_cut(address_record.text(t[0]), rec.text(t[0]), t[1], t[1] - 1);
+    for (const auto &t : AR_TEXTS)
+        copy_field_text(address_record.text(t.offset), size_t(t.width), rec.text(t.offset), size_t(t.width));
     address_record.set_name_seq(rec.name_seq());
 }
 
@@ -242,7 +224,7 @@ int delete_name() {
     if (result != 0) return result;
 
     char name[AR_NAME_LEN + 1];
-    copy_cut(name, address_record.name(), AR_NAME_LEN, AR_NAME_LEN);
+    copy_field_text(name, sizeof name, address_record.name(), AR_NAME_LEN);
     char question[128];
     std::snprintf(question, sizeof question, "eAre you sure you want to delete %s (Y/N)?", name);
     scr_show_message(message_row, question);

@@ -21,13 +21,6 @@ int trim_and_justify(char *text, int width) {
     return left_justify(text);
 }
 
-void copy_bounded(char *to, const char *from, size_t size) {
-    size_t n = std::strlen(from);
-    if (n >= size) n = size - 1;
-    std::memcpy(to, from, n);
-    to[n] = 0;
-}
-
 }  // namespace
 
 int left_justify(char *text) {
@@ -84,10 +77,10 @@ void zip_range_bounds(char *from, char *to, char *low, char *high) {
     if (from[0] == 0) std::strcpy(from, "00000-0000");
     if (to[0] == 0) std::strcpy(to, "99999-9999");
 
-    copy_bounded(low, from, ZIP_BOUND_SIZE);
+    copy_field_text(low, ZIP_BOUND_SIZE, from, std::strlen(from));
     if (std::strlen(low) >= 5 && std::strcmp(low + 5, "-0000") == 0) low[5] = 0;
 
-    copy_bounded(high, to, ZIP_BOUND_SIZE);
+    copy_field_text(high, ZIP_BOUND_SIZE, to, std::strlen(to));
     if (std::strlen(high) == 5) std::strcat(high, "-9999");
 }
 

@@ -54,9 +54,8 @@ void convert_old_record(FILE *f) {
     settings.printer_type() = old[61];
     settings.feed() = old[62];
     settings.return_size() = 'C';
-    size_t n = strnlen(reinterpret_cast<const char *>(old), OLD_NAME_SIZE);
-    std::memcpy(settings.address_file(), old, n);
-    settings.address_file()[n] = '\0';
+    copy_field_text(settings.address_file(), settings_rec::ADDRESS_FILE_SIZE,
+                    reinterpret_cast<const char *>(old), OLD_NAME_SIZE);
 }
 
 // "\n" then the text at the cursor, as standard output would show it.
