@@ -5,10 +5,7 @@
 namespace {
 
 void copy_field(const address_rec &record, int offset, int width, char *out) {
-    const char *src = record.text(offset);
-    size_t n = strnlen(src, static_cast<size_t>(width - 1));
-    std::memcpy(out, src, n);
-    out[n] = '\0';
+    copy_field_text(out, size_t(width), record.text(offset), size_t(width));
 }
 
 }  // namespace

@@ -33,13 +33,6 @@ void draw_sheet_picture() {
     scr_write_at(row, 1, 7, BORDER);
 }
 
-int decimal_value(const char *text) {
-    while (*text == ' ') ++text;
-    int value = 0;
-    for (; *text >= '0' && *text <= '9' && value < 1000; ++text) value = value * 10 + (*text - '0');
-    return value;
-}
-
 }  // namespace
 
 int choose_label() {

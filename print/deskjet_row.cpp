@@ -13,16 +13,6 @@
 
 namespace {
 
-int slots_per_row() {
-    if (label_columns < 1) return 1;
-    return label_columns > LABEL_ROW_SLOTS ? LABEL_ROW_SLOTS : label_columns;
-}
-
-void text_at(int row, int column, const char *text) {
-    position_cursor(row, column);
-    std::fputs(text, printer_stream);
-}
-
 // The FROM block of paper 64 once per label of the row, and the "TO:" lines.
 int print_return_blocks(int row, bool single) {
     address_texts from;
@@ -37,24 +27,29 @@ int print_return_blocks(int row, bool single) {
     const char *lines[] = {"FROM:", from.name, from.line1, from.line2, from.line3, city_line};
     for (int i = 0; i < 6; ++i) {
         if (i >= 2 && i <= 4 && lines[i][0] == '\0') continue;
-        text_at(row, 1, lines[i]);
-        if (!single) text_at(row, rc, lines[i]);
+        print_at(row, 1, lines[i]);
+        if (!single) print_at(row, rc, lines[i]);
         ++row;
     }
     position_cursor(row, 1);
     std::fputs("\x1b&k0S", printer_stream);
     print_separator(single ? 1 : 2);
     row += 4;
-    text_at(row, 1, "TO:");
-    if (!single) text_at(row, label_column_pitch, "TO:");
+    print_at(row, 1, "TO:");
+    if (!single) print_at(row, label_column_pitch, "TO:");
     return row + 1;
 }
 
 }  // namespace
 
+int label_row_slots() {
+    if (label_columns < 1) return 1;
+    return label_columns > LABEL_ROW_SLOTS ? LABEL_ROW_SLOTS : label_columns;
+}
+
 int print_row_text(const address_rec *slots, int position) {
     std::fputs("\x1b&k0S", printer_stream);
-    int columns = slots_per_row();
+    int columns = label_row_slots();
     int row = ((position + label_columns) / (label_columns > 0 ? label_columns : 1) - 1) * label_height + 1;
 
     address_texts t[LABEL_ROW_SLOTS];
@@ -102,7 +97,7 @@ void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, in
         char left[BARCODE_TEXT_SIZE];
         char right[BARCODE_TEXT_SIZE] = "";
         form_barcode_text(slots[0], left);
-        if (slots_per_row() >= 2) form_barcode_text(slots[1], right);
+        if (label_row_slots() >= 2) form_barcode_text(slots[1], right);
         position_cursor(first + 4, 1);
         print_barcode(left, right, 1);
     }

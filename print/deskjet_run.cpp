@@ -10,19 +10,10 @@
 #include "print/run_values.h"
 #include "shell/state.h"
 
-namespace {
-
-int slots_per_row() {
-    if (label_columns < 1) return 1;
-    return label_columns > LABEL_ROW_SLOTS ? LABEL_ROW_SLOTS : label_columns;
-}
-
-}  // namespace
-
 int deskjet_label_run() {
     int position = 1;
     pieces_sent = 0;
-    int columns = slots_per_row();
+    int columns = label_row_slots();
     bool ended = work_handle.status != IX_OK;
     while (!ended) {
         address_rec slots[LABEL_ROW_SLOTS];

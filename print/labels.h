@@ -30,6 +30,10 @@ void print_dot_matrix_label();
 // the user gave up at the printer prompt.
 int deskjet_label_run();
 
+// Labels side by side in a Deskjet label row on the current paper: the
+// sheet's columns, 1 to LABEL_ROW_SLOTS.
+int label_row_slots();
+
 // One row of a Deskjet run: up to LABEL_ROW_SLOTS records side by side (a
 // slot with an empty name prints nothing).
 void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, int position);

@@ -75,3 +75,10 @@ int is_laser_label_paper() {
 int is_envelope_paper() {
     return settings.paper_number() <= PAPER_NO10 ? 1 : 0;
 }
+
+int decimal_value(const char *text) {
+    while (*text == ' ') ++text;
+    int value = 0;
+    for (; *text >= '0' && *text <= '9' && value < 1000; ++text) value = value * 10 + (*text - '0');
+    return value;
+}

@@ -40,3 +40,8 @@ int is_laser_label_paper();
 
 // Envelope paper is a paper number of 10 or less; label paper is above 10.
 int is_envelope_paper();
+
+// The number typed in a paper or label number field: leading blanks
+// skipped, digits up to the first other character (an empty text gives 0;
+// digits stop being taken once the value reaches 1000).
+int decimal_value(const char *text);

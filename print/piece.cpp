@@ -67,6 +67,11 @@ void position_cursor(int row, int column) {
     std::fprintf(printer_stream, "\x1b&a%.2sR\x1b&a%.3sC", r, c);
 }
 
+void print_at(int row, int column, const char *text) {
+    position_cursor(row, column);
+    std::fputs(text, printer_stream);
+}
+
 int printer_ready_prompt() { return scr_printer_ready(message_row); }
 
 int print_piece(int32_t piece, int label) {

@@ -21,6 +21,8 @@ void print_dot_matrix_piece(int32_t piece, int indent);
 
 // PCL absolute cursor position: ESC&a<row %02d>R ESC&a<column %03d>C.
 void position_cursor(int row, int column);
+// position_cursor, then the text.
+void print_at(int row, int column, const char *text);
 
 // The printer-ready test on "PRN": asks on the message line until the
 // printer is ready. Returns 1 when ready, 0 when the user pressed Esc.

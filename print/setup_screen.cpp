@@ -79,15 +79,6 @@ void draw_setup_screen() {
     for (const screen_text &t : SETUP_TEXTS) scr_write_at(t.row, t.col, t.colour, t.text);
 }
 
-// Decimal value of a text: leading blanks skipped, digits up to the first
-// other character; an empty text gives 0.
-int decimal_value(const char *text) {
-    while (*text == ' ') ++text;
-    int value = 0;
-    for (; *text >= '0' && *text <= '9' && value < 1000; ++text) value = value * 10 + (*text - '0');
-    return value;
-}
-
 // Checks the entry and, when it passes, stores and saves it. Returns the
 // message of the first failure, or nullptr when accepted.
 const char *check_entry() {

@@ -15,11 +15,6 @@ namespace {
 
 const char RULE[] = "======================================";
 
-void text_at(int row, int column, const char *text) {
-    position_cursor(row, column);
-    std::fputs(text, printer_stream);
-}
-
 void city_line_at(int row, int column, const address_texts &t) {
     position_cursor(row, column);
     std::fprintf(printer_stream, "%s, %s %s", t.city, t.state, t.zip);
@@ -28,9 +23,9 @@ void city_line_at(int row, int column, const address_texts &t) {
 // Prints name, the non-empty lines and the city line from (row, column)
 // downwards; returns the row below the block.
 int block_at(int row, int column, address_texts &t) {
-    text_at(row++, column, t.name);
+    print_at(row++, column, t.name);
     for (int i = 1; i <= 3; ++i) {
-        if (t.line(i)[0] != '\0') text_at(row++, column, t.line(i));
+        if (t.line(i)[0] != '\0') print_at(row++, column, t.line(i));
     }
     city_line_at(row++, column, t);
     return row;
@@ -79,7 +74,7 @@ void print_sheet_label(int *row_out, int *column_out, int n) {
             // The same place counted in compressed pitch.
             if (column > 1) rc = column * 17 / 10 - 1;
         }
-        text_at(row++, rc, "FROM:");
+        print_at(row++, rc, "FROM:");
         row = block_at(row, rc, from);
         position_cursor(row, rc);
         std::fputs("\x1b&k0S", printer_stream);
@@ -90,7 +85,7 @@ void print_sheet_label(int *row_out, int *column_out, int n) {
             std::fputs("\x1b*c0P", printer_stream);
         }
         row += 4;
-        text_at(row++, column, "TO:");
+        print_at(row++, column, "TO:");
     } else if (paper >= 60 && paper <= 63) {
         row += label_centring_offset(send_address);
     }
