@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "addrbook/address_book.h"
+#include "addrbook/address_file.h"
 #include "addrbook/validate.h"
 #include "ixfile/ix.h"
 #include "platform/files.h"
@@ -46,13 +46,7 @@ int build_address_file(const char *source, const char *data_name, int *line_numb
     if (!in) return SOURCE_UNREADABLE;
 
     ix_handle h;
-    std::snprintf(h.data_name, sizeof h.data_name, "%s", data_name);
-    h.record_length = ADDRESS_RECORD_SIZE;
-    h.key_offset = ADDRESS_KEY_OFFSET;
-    h.key_length = ADDRESS_KEY_LENGTH;
-    h.flags = ADDRESS_FILE_FLAGS;
-    ix_create(&h);
-    if (h.status != IX_OK) {
+    if (create_pair(h, data_name, ADDRESS_FILE_SHAPE) != IX_OK) {
         std::fclose(in);
         return SOURCE_CREATE_FAILED;
     }
@@ -68,12 +62,7 @@ int build_address_file(const char *source, const char *data_name, int *line_numb
             result = SOURCE_BAD_LINE;
             break;
         }
-        ix_insert(&h, rec.raw);
-        while (h.status == IX_DUPLICATE) {
-            rec.set_name_seq(rec.name_seq() + 1);
-            ix_insert(&h, rec.raw);
-        }
-        if (h.status != IX_OK) {
+        if (insert_next_seq(h, rec) != IX_OK) {
             result = SOURCE_INSERT_FAILED;
             break;
         }

@@ -20,6 +20,6 @@ int parse_address_line(const char *line, address_rec &rec);
 
 // Creates the address file data_name (and its index) and stores every
 // address of the source in it; a name that is already there is stored
-// again with the next name_seq. On SOURCE_BAD_LINE *line_number is the
+// again with the next free name_seq (up to 32000). On SOURCE_BAD_LINE *line_number is the
 // line at fault; on the other failures it is 0.
 int build_address_file(const char *source, const char *data_name, int *line_number);

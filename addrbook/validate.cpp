@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "screen/scr.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -62,15 +61,6 @@ int validate_address(address_rec &rec, int *moved) {
     terminate_within(rec.zip(), AR_ZIP_LEN);
     if (zip_is_invalid(rec.zip())) return ADDRESS_BAD_ZIP;
     return ADDRESS_OK;
-}
-
-void report_address_error(const char *who, int code) {
-    if (code == ADDRESS_BAD_STATE)
-        std::snprintf(pending_message, sizeof pending_message,
-                      "eInvalid state specified in %s address, please correct", who);
-    else if (code == ADDRESS_BAD_ZIP)
-        std::snprintf(pending_message, sizeof pending_message,
-                      "eInvalid zip code specified in %s address, please correct", who);
 }
 
 void zip_range_bounds(char *from, char *to, char *low, char *high) {

@@ -17,10 +17,6 @@ constexpr int TEXT_MOVED = 5;
 // becomes 5 when any text moved left, else 0.
 int validate_address(address_rec &rec, int *moved);
 
-// Writes the message for a validation code into pending_message; who is
-// "return" or "send".
-void report_address_error(const char *who, int code);
-
 // Both trim the text in place (trailing blanks removed, left-justified) and
 // return non-zero when it is invalid: a state needs at least 2 characters, a
 // ZIP code 5, or 10 with '-' as the sixth.

@@ -1,10 +1,10 @@
 // The main menu: the option field, and one screen per option.
 #include <cstdio>
 
-#include "addrbook/envelope_screen.h"
+#include "addrbook/ui/envelope_screen.h"
 #include "app/startup.h"
-#include "print/setup_screen.h"
-#include "shell/state.h"
+#include "print/ui/setup_screen.h"
+#include "shell/ui/state.h"
 
 namespace {
 
@@ -71,15 +71,15 @@ void main_menu() {
         if (redraw) draw_menu();
         redraw = true;
         result = scr_run_form(main_form, pending_message, message_row);
-        if (result == 0) {
+        if (result == SCR_FORM_DONE) {
             char option = main_form[1].text[0];
             if (option == '\0' || !dispatch(option)) {
                 std::snprintf(pending_message, sizeof pending_message, "%s",
                               "eInvalid option chosen, please reenter");
                 redraw = false;  // the message shows over the unchanged menu
             }
-        } else if (result == 59) {
+        } else if (result == plat::SC_F1) {
             show_help(HELP_MAIN_MENU);
         }
-    } while (result != 27);
+    } while (result != plat::KB_ESC);
 }

@@ -2,15 +2,13 @@
 // exit that closes the printer and the open address file.
 #include <cstdio>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "app/pelim.h"
 #include "app/startup.h"
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "platform/terminal_console.h"
-#include "print/layout.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ int start_up() {
     }
 
     load_settings();
-    apply_paper_layout();
+    apply_layout();
 
     // Let the title screen be seen for about two seconds.
     plat::con().refresh();

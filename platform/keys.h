@@ -1,5 +1,7 @@
-// Scan codes of the extended keys, as they follow the 0 prefix byte, and the
-// ordinary key bytes the program acts on.
+// The one vocabulary of keys: the scan codes of the extended keys, as they
+// follow the 0 prefix byte and as scr_read_key and the form loop return
+// them, and the ordinary key bytes the program acts on. Every screen names
+// keys with these.
 #pragma once
 
 namespace plat {
@@ -25,10 +27,12 @@ enum scan_code {
 };
 
 enum key_byte {
+    KB_EXTENDED = 0,         // prefix byte of an extended key
     KB_BACKSPACE = 8,
     KB_TAB = 9,
     KB_ENTER = 13,
     KB_ESC = 27,
+    KB_EXTENDED_ALT = 224,   // the other prefix byte of an extended key
 };
 
 }  // namespace plat

@@ -5,11 +5,6 @@
 
 #include "print/address_texts.h"
 #include "print/layout.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-
-char indent_text[INDENT_TEXT_SIZE];
-int16_t address_lines = 0;
 
 namespace {
 
@@ -28,9 +23,11 @@ void cut_for_dot_matrix_label(address_texts *t) {
 
 }  // namespace
 
-int print_address_block(const address_rec &record, int indent) {
+int print_address_block(print_job &job, const address_rec &record, int indent, block_kind kind) {
+    FILE *out = job.out;
+    char *indent_text = job.work.indent_text;
     if (indent <= 0) {
-        std::fputc('\r', printer_stream);
+        std::fputc('\r', out);
         indent_text[0] = '\0';
     } else {
         if (indent > INDENT_TEXT_SIZE - 1) indent = INDENT_TEXT_SIZE - 1;
@@ -40,23 +37,23 @@ int print_address_block(const address_rec &record, int indent) {
 
     address_texts t;
     copy_address_texts(record, &t);
-    if (settings.paper_number() == PAPER_DOT_LABELS) cut_for_dot_matrix_label(&t);
+    if (job.paper() == PAPER_DOT_LABELS) cut_for_dot_matrix_label(&t);
 
     int count = 2;
-    std::fprintf(printer_stream, "%s%s\n", indent_text, t.name);
+    std::fprintf(out, "%s%s\n", indent_text, t.name);
     for (int i = 1; i <= 3; ++i) {
         if (t.line(i)[0] == '\0') continue;
-        std::fprintf(printer_stream, "%s%s\n", indent_text, t.line(i));
+        std::fprintf(out, "%s%s\n", indent_text, t.line(i));
         ++count;
     }
-    std::fputs(indent_text, printer_stream);
-    if (t.city[0] != '\0') std::fprintf(printer_stream, "%s, ", t.city);
-    std::fprintf(printer_stream, "%s %s\n", t.state, t.zip);
+    std::fputs(indent_text, out);
+    if (t.city[0] != '\0') std::fprintf(out, "%s, ", t.city);
+    std::fprintf(out, "%s %s\n", t.state, t.zip);
 
     // Every sender block takes 5 lines, so the delivery block of an
     // envelope always starts on the same line.
-    if (&record == &return_address) {
-        for (int i = count; i < RETURN_BLOCK_LINES; ++i) std::fputc('\n', printer_stream);
+    if (kind == block_kind::sender) {
+        for (int i = count; i < RETURN_BLOCK_LINES; ++i) std::fputc('\n', out);
     }
     return count;
 }
@@ -76,10 +73,10 @@ int last_address_line(const address_rec &record, char *line) {
     return n;
 }
 
-int label_centring_offset(const address_rec &record) {
+int label_centring_offset(const print_job &job, const address_rec &record) {
     int n = last_address_line(record, nullptr);
-    int paper = settings.paper_number();
+    int paper = job.paper();
     // One more line is kept free for the barcode under the address.
     if (paper >= 61 && paper <= 63) ++n;
-    return (label_height - n) / 2;
+    return (job.layout->label_height - n) / 2;
 }

@@ -28,4 +28,4 @@ void cut_text(char *text, int n);
 // Cuts the texts of a delivery address to a laser or Deskjet sheet label:
 // name and lines to label_width characters, the city so that the city line
 // fits (label_width - length of zip - 5 characters, at most 25).
-void cut_to_label(address_texts *t);
+void cut_to_label(address_texts *t, int label_width);

@@ -2,47 +2,42 @@
 // row by row.
 #include <cstdio>
 
-#include "addrbook/address_book.h"
-#include "ixfile/ix.h"
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/piece.h"
 #include "print/run_values.h"
-#include "shell/state.h"
 
-int deskjet_label_run() {
+int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec) {
+    const layout_values &layout = *job.layout;
+    int32_t &pieces_sent = job.run->pieces_sent;
     int position = 1;
     pieces_sent = 0;
-    int columns = label_row_slots();
-    bool ended = work_handle.status != IX_OK;
+    int columns = label_row_slots(layout);
+    bool ended = cursor.status() != IX_OK;
     while (!ended) {
         address_rec slots[LABEL_ROW_SLOTS];
         for (address_rec &s : slots) s.clear();
         int k = 0;
-        slots[k++] = address_record;
+        slots[k++] = rec;
         while (k < columns) {
-            ix_next(&work_handle, &address_record);
-            if (work_handle.status != IX_OK) {
+            if (!cursor.next(rec.raw)) {
                 ended = true;
                 break;
             }
-            slots[k++] = address_record;
+            slots[k++] = rec;
         }
 
-        if (!printer_ready_prompt()) return PRINT_CANCELLED;
-        print_deskjet_label_row(slots, pieces_sent, position);
+        if (!printer_ready_prompt(job)) return PRINT_CANCELLED;
+        print_deskjet_label_row(job, from, slots, pieces_sent, position);
         pieces_sent += k;
 
-        if (labels_per_sheet - k < position) {
-            std::fputs("\f", printer_stream);
+        if (layout.labels_per_sheet - k < position) {
+            std::fputs("\f", job.out);
             position = 1;
         } else {
             position += k;
         }
-        if (!ended) {
-            ix_next(&work_handle, &address_record);
-            ended = work_handle.status != IX_OK;
-        }
+        if (!ended) ended = !cursor.next(rec.raw);
     }
     return 0;
 }

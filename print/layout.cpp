@@ -1,16 +1,5 @@
 #include "print/layout.h"
 
-#include "shell/settings.h"
-
-int16_t delivery_indent = 40;
-int16_t deskjet_barcode_top = 550;
-int16_t barcode_x = 2892;
-int16_t label_height = 0;
-int16_t label_width = 0;
-int16_t labels_per_sheet = 0;
-int16_t label_rows = 0;
-int16_t label_columns = 0;
-int16_t label_column_pitch = 0;
 
 namespace {
 
@@ -41,40 +30,37 @@ void set_unless_kept(int16_t &value, int16_t wanted) {
 
 }  // namespace
 
-int apply_paper_layout() {
-    delivery_indent = 0;
-    labels_per_sheet = 0;
-    label_rows = 0;
-    label_columns = 0;
+int apply_paper_layout(unsigned char &paper_number, layout_values &layout) {
+    layout.delivery_indent = 0;
+    layout.labels_per_sheet = 0;
+    layout.label_rows = 0;
+    layout.label_columns = 0;
     for (const paper_layout &p : LAYOUTS) {
-        if (p.paper != settings.paper_number()) continue;
-        delivery_indent = p.indent;
-        set_unless_kept(deskjet_barcode_top, p.deskjet_top);
-        set_unless_kept(barcode_x, p.bar_x);
-        set_unless_kept(label_height, p.height);
-        set_unless_kept(label_width, p.width);
-        labels_per_sheet = p.per_sheet;
-        label_rows = p.rows;
-        label_columns = p.columns;
-        set_unless_kept(label_column_pitch, p.pitch);
+        if (p.paper != paper_number) continue;
+        layout.delivery_indent = p.indent;
+        set_unless_kept(layout.deskjet_barcode_top, p.deskjet_top);
+        set_unless_kept(layout.barcode_x, p.bar_x);
+        set_unless_kept(layout.label_height, p.height);
+        set_unless_kept(layout.label_width, p.width);
+        layout.labels_per_sheet = p.per_sheet;
+        layout.label_rows = p.rows;
+        layout.label_columns = p.columns;
+        set_unless_kept(layout.label_column_pitch, p.pitch);
         return 0;
     }
     // A paper number the program does not know prints as a #10 envelope.
-    settings.paper_number() = PAPER_NO10;
-    delivery_indent = 40;
-    deskjet_barcode_top = 550;
-    barcode_x = 2892;
+    paper_number = PAPER_NO10;
+    layout.delivery_indent = 40;
+    layout.deskjet_barcode_top = 550;
+    layout.barcode_x = 2892;
     return 1;
 }
 
-int is_laser_label_paper() {
-    int paper = settings.paper_number();
+int is_laser_label_paper(int paper) {
     return paper >= PAPER_SHEET_FIRST && paper <= PAPER_SHEET_LAST ? 1 : 0;
 }
 
-int is_envelope_paper() {
-    return settings.paper_number() <= PAPER_NO10 ? 1 : 0;
-}
+int is_envelope_paper(int paper) { return paper <= PAPER_NO10 ? 1 : 0; }
 
 int decimal_value(const char *text) {
     while (*text == ' ') ++text;

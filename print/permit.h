@@ -3,18 +3,12 @@
 // post office and the permit number.
 #pragma once
 
-#include "print/run_values.h"
+#include "print/print_job.h"
 
-constexpr int PERMIT_TEXT_COLUMN_SIZE = 8;  // a 7-byte column command
+// Sets the run's permit_text_column from the paper: "ESC&a098C" (7),
+// "ESC&a121C" (9), "ESC&a131C" (10).
+void choose_permit_text_column(print_job &job);
 
-// Column command that starts every text line of the imprint; chosen at
-// piece 1 of a run by choose_permit_text_column.
-extern char permit_text_column[PERMIT_TEXT_COLUMN_SIZE];
-
-// Sets permit_text_column from the paper: "ESC&a098C" (7), "ESC&a121C" (9),
-// "ESC&a131C" (10).
-void choose_permit_text_column();
-
-// Prints the imprint at the top of the current envelope (papers 7, 9 and
-// 10 only; nothing on other paper).
-void print_permit_imprint();
+// Prints the imprint of the run's permit at the top of the current envelope
+// (papers 7, 9 and 10 only; nothing on other paper).
+void print_permit_imprint(print_job &job);

@@ -6,10 +6,6 @@
 
 #include "print/address_block.h"
 #include "print/layout.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-
-char barcode_text[BARCODE_TEXT_SIZE];
 
 const int16_t POSTNET_PATTERNS[10][5] = {
     {1, 1, 0, 0, 0}, {0, 0, 0, 1, 1}, {0, 0, 1, 0, 1}, {0, 0, 1, 1, 0}, {0, 1, 0, 0, 1},
@@ -28,50 +24,50 @@ void append_digit(int16_t *sequence, int *count, int digit) {
 }
 
 // Laser (H, L): PCL filled rectangles, decipoints.
-void laser_barcode(const int16_t *bars) {
+void laser_barcode(FILE *out, int16_t barcode_x, const int16_t *bars) {
     // A rectangle command pair is followed by two zero bytes.
     static const char TALL[14] = {'\x1b', '*', 'c', '1', '4', 'H', '\x1b', '*', 'c', '9', '0', 'V', 0, 0};
     static const char SHORT[14] = {'\x1b', '*', 'c', '1', '4', 'H', '\x1b', '*', 'c', '3', '6', 'v', 0, 0};
-    std::fputs("\x1b&a-70V", printer_stream);
-    std::fprintf(printer_stream, "\x1b&a%04dH", barcode_x);
+    std::fputs("\x1b&a-70V", out);
+    std::fprintf(out, "\x1b&a%04dH", barcode_x);
     for (int i = 0; bars[i] >= 0; ++i) {
         if (bars[i] == 1) {
-            std::fwrite(TALL, 1, sizeof TALL, printer_stream);
-            std::fputs("\x1b*c0P", printer_stream);
+            std::fwrite(TALL, 1, sizeof TALL, out);
+            std::fputs("\x1b*c0P", out);
         } else {
-            std::fputs("\x1b&a+54V", printer_stream);
-            std::fwrite(SHORT, 1, sizeof SHORT, printer_stream);
-            std::fputs("\x1b*c0P", printer_stream);
-            std::fputs("\x1b&a-54V", printer_stream);
+            std::fputs("\x1b&a+54V", out);
+            std::fwrite(SHORT, 1, sizeof SHORT, out);
+            std::fputs("\x1b*c0P", out);
+            std::fputs("\x1b&a-54V", out);
         }
-        std::fputs("\x1b&a+34H", printer_stream);
+        std::fputs("\x1b&a+34H", out);
     }
 }
 
 // Deskjet envelope: one bar every 14 raster rows, drawn from the last bar
 // to the first, the bars lying across the rows of the landscape page.
-void deskjet_envelope_barcode(const int16_t *bars, int count) {
+void deskjet_envelope_barcode(const print_job &job, const int16_t *bars, int count) {
+    FILE *out = job.out;
     static const char TALL_ROW[12] = {'\x1b', '*', 'b', '0', 'm', '5', 'W', '\xff', '\xff', '\xff', '\xff', '\xf8'};
     static const char SHORT_ROW[12] = {'\x1b', '*', 'b', '0', 'm', '5', 'W', 0, 0, '\x07', '\xff', '\xf8'};
     static const char BLANK_ROW[12] = {'\x1b', '*', 'b', '0', 'm', '5', 'W', 0, 0, 0, 0, 0};
 
     int x_short = 2095, x_long = 2515;
-    switch (settings.paper_number()) {
+    switch (job.paper()) {
     case 7: x_short = 2211; x_long = 2631; break;
     case 9: x_short = 2183; x_long = 2603; break;
     default: break;
     }
-    size_t zip_len = strnlen(send_address.zip(), AR_ZIP_LEN);
-    int x = zip_len == 5 ? x_short : x_long;
-    int y = address_lines * 50 + deskjet_barcode_top;
+    int x = job.work.zip_length == 5 ? x_short : x_long;
+    int y = job.work.address_lines * 50 + job.layout->deskjet_barcode_top;
 
-    std::fputs("\x1b&a0v10080H", printer_stream);
-    std::fprintf(printer_stream, "\x1b*p%04dx%04dY", x, y);
-    std::fputs("\x1b*o1d1Q\x1b*r1A", printer_stream);
+    std::fputs("\x1b&a0v10080H", out);
+    std::fprintf(out, "\x1b*p%04dx%04dY", x, y);
+    std::fputs("\x1b*o1d1Q\x1b*r1A", out);
     for (int i = count - 1; i >= 0; --i) {
         const char *row = bars[i] == 1 ? TALL_ROW : SHORT_ROW;
-        for (int k = 0; k < 7; ++k) std::fwrite(row, 1, sizeof TALL_ROW, printer_stream);
-        for (int k = 0; k < 7; ++k) std::fwrite(BLANK_ROW, 1, sizeof BLANK_ROW, printer_stream);
+        for (int k = 0; k < 7; ++k) std::fwrite(row, 1, sizeof TALL_ROW, out);
+        for (int k = 0; k < 7; ++k) std::fwrite(BLANK_ROW, 1, sizeof BLANK_ROW, out);
     }
 }
 
@@ -95,51 +91,51 @@ void fill_raster_rows(const int16_t *bars, int b) {
 
 // Deskjet label row: 21 rows of the tall bars, then 16 rows of every bar,
 // with the bars standing upright; a second label's bars from byte 158.
-void deskjet_label_barcode(int count2, int column) {
+void deskjet_label_barcode(FILE *out, int count2, int column) {
     std::memcpy(raster_row_tall, "\x1b*b0m288W", RASTER_COMMAND_BYTES);
     std::memcpy(raster_row_all, "\x1b*b0m288W", RASTER_COMMAND_BYTES);
     std::memset(raster_row_tall + RASTER_COMMAND_BYTES, 0, RASTER_ROW_BYTES);
     std::memset(raster_row_all + RASTER_COMMAND_BYTES, 0, RASTER_ROW_BYTES);
-    std::fputs("\x1b*p+15Y", printer_stream);
-    std::fputs("\x1b*o1d1Q\x1b*r1A", printer_stream);
+    std::fputs("\x1b*p+15Y", out);
+    std::fputs("\x1b*o1d1Q\x1b*r1A", out);
     if (column == 1) {
         fill_raster_rows(bar_sequence, 0);
         if (count2 > 0) fill_raster_rows(second_bar_sequence, RASTER_RIGHT_OFFSET);
     } else {
         fill_raster_rows(bar_sequence, RASTER_RIGHT_OFFSET);
     }
-    for (int k = 0; k < 21; ++k) std::fwrite(raster_row_tall, 1, RASTER_BLOCK_BYTES, printer_stream);
-    for (int k = 0; k < 16; ++k) std::fwrite(raster_row_all, 1, RASTER_BLOCK_BYTES, printer_stream);
+    for (int k = 0; k < 21; ++k) std::fwrite(raster_row_tall, 1, RASTER_BLOCK_BYTES, out);
+    for (int k = 0; k < 16; ++k) std::fwrite(raster_row_all, 1, RASTER_BLOCK_BYTES, out);
 }
 
-void dot_matrix_graphics_header(int columns) {
-    std::fprintf(printer_stream, "%cL%c%c", 0x1B, columns % 256, columns / 256);
+void dot_matrix_graphics_header(FILE *out, int columns) {
+    std::fprintf(out, "%cL%c%c", 0x1B, columns % 256, columns / 256);
 }
 
-void dot_matrix_bars(const int16_t *bars, bool top_part) {
+void dot_matrix_bars(FILE *out, const int16_t *bars, bool top_part) {
     for (int i = 0; bars[i] >= 0; ++i) {
         int pins = !top_part ? 0x01 : bars[i] == 1 ? 0xFF : 0x07;
-        std::fprintf(printer_stream, "%c%c%c%c%c%c", pins, pins, 0, 0, 0, 0);
+        std::fprintf(out, "%c%c%c%c%c%c", pins, pins, 0, 0, 0, 0);
     }
 }
 
 // Dot matrix (M): 8-pin graphics at 120 dots per inch, each pass struck
 // twice; the ninth dot row of the bars comes after a one-dot advance.
-void dot_matrix_barcode(const int16_t *bars, int count) {
+void dot_matrix_barcode(FILE *out, const char *indent_text, const int16_t *bars, int count) {
     int columns = count * 6;
-    std::fprintf(printer_stream, "%s", indent_text);
-    dot_matrix_graphics_header(columns);
-    dot_matrix_bars(bars, true);
-    std::fprintf(printer_stream, "\r%s", indent_text);
-    dot_matrix_graphics_header(columns);
-    dot_matrix_bars(bars, true);
-    std::fprintf(printer_stream, "%cJ%c\r%s", 0x1B, 3, indent_text);
-    dot_matrix_graphics_header(columns);
-    dot_matrix_bars(bars, false);
-    std::fprintf(printer_stream, "\r%s", indent_text);
-    dot_matrix_graphics_header(columns);
-    dot_matrix_bars(bars, false);
-    std::fprintf(printer_stream, "%c2\n", 0x1B);
+    std::fprintf(out, "%s", indent_text);
+    dot_matrix_graphics_header(out, columns);
+    dot_matrix_bars(out, bars, true);
+    std::fprintf(out, "\r%s", indent_text);
+    dot_matrix_graphics_header(out, columns);
+    dot_matrix_bars(out, bars, true);
+    std::fprintf(out, "%cJ%c\r%s", 0x1B, 3, indent_text);
+    dot_matrix_graphics_header(out, columns);
+    dot_matrix_bars(out, bars, false);
+    std::fprintf(out, "\r%s", indent_text);
+    dot_matrix_graphics_header(out, columns);
+    dot_matrix_bars(out, bars, false);
+    std::fprintf(out, "%c2\n", 0x1B);
 }
 
 }  // namespace
@@ -164,25 +160,26 @@ int build_bar_sequence(const char *text, int16_t *sequence) {
     return count;
 }
 
-void print_barcode(const char *text, const char *second, int column) {
+void print_barcode(print_job &job, const char *text, const char *second, int column) {
+    FILE *out = job.out;
     if (text == nullptr || text[0] == '\0') return;
     int count = build_bar_sequence(text, bar_sequence);
     int count2 = 0;
     if (second != nullptr && second[0] != '\0') count2 = build_bar_sequence(second, second_bar_sequence);
     else second_bar_sequence[0] = -1;
 
-    switch (settings.printer_type()) {
+    switch (job.setup.printer_type) {
     case 'D':
-        std::fputs("\x1b*r0U\x1b*t300R", printer_stream);
-        if (is_envelope_paper()) deskjet_envelope_barcode(bar_sequence, count);
-        else deskjet_label_barcode(count2, column);
-        std::fputs("\x1b*rC", printer_stream);
+        std::fputs("\x1b*r0U\x1b*t300R", out);
+        if (job.envelope_paper()) deskjet_envelope_barcode(job, bar_sequence, count);
+        else deskjet_label_barcode(out, count2, column);
+        std::fputs("\x1b*rC", out);
         break;
     case 'M':
-        dot_matrix_barcode(bar_sequence, count);
+        dot_matrix_barcode(out, job.work.indent_text, bar_sequence, count);
         break;
     default:
-        laser_barcode(bar_sequence);
+        laser_barcode(out, job.layout->barcode_x, bar_sequence);
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "addrbook/address_record.h"
+#include "print/print_job.h"
 
 constexpr int BARCODE_TEXT_SIZE = 32;
 constexpr int BAR_SEQUENCE_SIZE = 80;
@@ -16,9 +17,6 @@ constexpr int RASTER_COMMAND_BYTES = 9;      // "ESC*b0m288W"
 constexpr int RASTER_BLOCK_BYTES = RASTER_COMMAND_BYTES + RASTER_ROW_BYTES;
 constexpr int RASTER_RIGHT_OFFSET = 158;     // bars of a right-hand label
 
-// The zip of the delivery record, with its delivery-point digits appended
-// for a ZIP+4 code.
-extern char barcode_text[BARCODE_TEXT_SIZE];
 // Bars of each digit: 1 tall (full) bar, 0 short (half) bar.
 extern const int16_t POSTNET_PATTERNS[10][5];
 // Bars of the barcode(s) being printed, ended by -1.
@@ -41,8 +39,10 @@ int build_bar_sequence(const char *text, int16_t *sequence);
 // and the delivery-point digits when the zip has 10 characters.
 void form_barcode_text(const address_rec &record, char *out);
 
-// Prints the barcode of text at the printer's current place in the way of
-// settings.printer_type. second (or nullptr) is the second barcode of a
-// Deskjet label row; column is the label column (1 = first column), used
-// only by the Deskjet label path. Nothing is printed for an empty text.
-void print_barcode(const char *text, const char *second, int column);
+// Prints the barcode of text (a barcode text of form_barcode_text) at the
+// printer's current place in the way of the job's printer family. second (or
+// nullptr) is the second barcode of a Deskjet label row; column is the label
+// column (1 = first column), used only by the Deskjet label path. A Deskjet
+// envelope barcode also reads job.work: the addressee's ZIP length and the
+// lines of its block. Nothing is printed for an empty text.
+void print_barcode(print_job &job, const char *text, const char *second, int column);

@@ -3,6 +3,7 @@
 // ends the form and never changes the current field.
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/services.h"
 #include "screen/form_state.h"
 #include "screen/scr.h"
@@ -33,7 +34,7 @@ void move_left() {
 
 void redraw() {
     scr_draw_field(field(), scr_loop.colour);
-    if (scr_loop.last_key != 8 && scr_loop.advance) {
+    if (scr_loop.last_key != plat::KB_BACKSPACE && scr_loop.advance) {
         scr_loop.advance = false;
         move_right();
     }
@@ -114,10 +115,10 @@ void scr_edit_backspace() {
 
 void scr_edit_scan(int scan_code) {
     switch (scan_code) {
-    case 75:  // Left
+    case plat::SC_LEFT:
         move_left();
         break;
-    case 77: {  // Right: walks over the end of the text, extending it with spaces
+    case plat::SC_RIGHT: {  // Right: walks over the end of the text, extending it with spaces
         if (scr_loop.pos == field().length - 1) break;
         if (text_length() < scr_loop.pos + 1) {
             char *t = field().text;
@@ -127,7 +128,7 @@ void scr_edit_scan(int scan_code) {
         move_right();
         break;
     }
-    case 79: {  // End
+    case plat::SC_END: {
         int n = text_length();
         scr_loop.pos = n >= field().length ? field().length - 1 : n;
         cursor_to_pos();
@@ -135,13 +136,13 @@ void scr_edit_scan(int scan_code) {
         scr_set_insert(false);
         break;
     }
-    case 82:  // Ins
+    case plat::SC_INS:
         scr_set_insert(!scr_loop.insert);
         break;
-    case 83:  // Del
+    case plat::SC_DEL:
         delete_char();
         break;
-    case 117:  // Ctrl+End: cut the text at the cursor
+    case plat::SC_CTRL_END:  // cut the text at the cursor
         scr_set_insert(false);
         field().text[scr_loop.pos] = '\0';
         cursor_to_pos();

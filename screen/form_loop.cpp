@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/services.h"
 #include "screen/form_state.h"
 #include "screen/scr.h"
@@ -88,33 +89,35 @@ void jump_field() {
 
 void handle_scan(int scan) {
     switch (scan) {
-    case 15:  // Shift+Tab: to the previous field from its first character
+    case plat::SC_SHIFT_TAB:  // to the previous field from its first character
         if (scr_loop.pos == 0)
             leave_field(scr_loop.current == 1 ? scr_loop.field_count : scr_loop.current - 1);
         else
             leave_field(scr_loop.current);
         break;
-    case 46:   // Alt+C
-    case 134:  // F12
-        end_form(134, true);
+    case plat::SC_ALT_C:
+    case plat::SC_F12:
+        end_form(plat::SC_F12, true);
         break;
-    case 59: case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+    case plat::SC_F1: case plat::SC_F2: case plat::SC_F3: case plat::SC_F4: case plat::SC_F5:
+    case plat::SC_F6: case plat::SC_F7: case plat::SC_F8: case plat::SC_F9:
         end_form(scan, true);
         break;
-    case 68:  // F10
-        end_form(0, false);
+    case plat::SC_F10:
+        end_form(SCR_FORM_DONE, false);
         break;
-    case 71:  // Home
+    case plat::SC_HOME:
         leave_field(1);
         break;
-    case 75: case 77: case 79: case 82: case 83: case 117:
+    case plat::SC_LEFT: case plat::SC_RIGHT: case plat::SC_END: case plat::SC_INS: case plat::SC_DEL:
+    case plat::SC_CTRL_END:
         scr_edit_scan(scan);
         break;
-    case 84:  // Shift+F1
+    case plat::SC_SHIFT_F1:
         jump_field();
         break;
-    case 133:  // F11
-        end_form(133, true);
+    case plat::SC_F11:
+        end_form(plat::SC_F11, true);
         break;
     default:  // Up, PgUp, Down, PgDn and the rest change nothing
         break;
@@ -129,21 +132,21 @@ void handle_key() {
         scr_loop.error_shown = false;
     }
     switch (key) {
-    case 13:
-        if (scr_loop.current == scr_loop.field_count) end_form(0, true);
+    case plat::KB_ENTER:
+        if (scr_loop.current == scr_loop.field_count) end_form(SCR_FORM_DONE, true);
         else leave_field(scr_loop.current + 1);
         break;
-    case 9:
+    case plat::KB_TAB:
         leave_field(scr_loop.current + 1);
         break;
-    case 8:
+    case plat::KB_BACKSPACE:
         scr_edit_backspace();
         break;
-    case 27:
-        scr_loop.result = 27;
+    case plat::KB_ESC:
+        scr_loop.result = plat::KB_ESC;
         break;
-    case 0:
-    case 224:
+    case plat::KB_EXTENDED:
+    case plat::KB_EXTENDED_ALT:
         handle_scan(scr_read_byte());
         break;
     default:
@@ -193,11 +196,11 @@ int scr_form_loop(scr_field *form) {
         s.cursor_col = form[s.current].col;
         scr_set_cursor(s.cursor_row, s.cursor_col);
 
-        while (s.last_key != 27 && !s.leaving && !s.ended) {
+        while (s.last_key != plat::KB_ESC && !s.leaving && !s.ended) {
             handle_key();
             scr_set_cursor(s.cursor_row, s.cursor_col);
         }
-        if (s.last_key == 27) break;
+        if (s.last_key == plat::KB_ESC) break;
     }
     return s.result;
 }

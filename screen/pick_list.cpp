@@ -1,6 +1,7 @@
 // The highlight-bar pick list over lines shown on consecutive rows.
 #include <cstring>
 
+#include "platform/keys.h"
 #include "screen/form_state.h"
 #include "screen/scr.h"
 
@@ -27,17 +28,17 @@ int scr_pick_list(char (*lines)[80], int first_row, int last_row) {
         write_slot(lines, first_row, previous, 7);
         write_slot(lines, first_row, current, 112);
         int key = scr_read_byte();
-        if (key == 0 || key == 224) {
+        if (key == plat::KB_EXTENDED || key == plat::KB_EXTENDED_ALT) {
             previous = current;
             int scan = scr_read_byte();
-            if (scan == 72) current = current == first_row ? last_row : current - 1;
-            else if (scan == 80) current = current == last_row ? first_row : current + 1;
-            else if (scan == 68) return current - first_row;
-            else if (scan == 60) return 60;
-            else if (scan == 81) return 81;
-        } else if (key == 27) {
-            return 27;
-        } else if (key == 13) {
+            if (scan == plat::SC_UP) current = current == first_row ? last_row : current - 1;
+            else if (scan == plat::SC_DOWN) current = current == last_row ? first_row : current + 1;
+            else if (scan == plat::SC_F10) return current - first_row;
+            else if (scan == plat::SC_F2) return plat::SC_F2;
+            else if (scan == plat::SC_PGDN) return plat::SC_PGDN;
+        } else if (key == plat::KB_ESC) {
+            return plat::KB_ESC;
+        } else if (key == plat::KB_ENTER) {
             return current - first_row;
         }
     }

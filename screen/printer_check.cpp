@@ -1,6 +1,7 @@
 // The parallel port status and the printer-ready retry loop.
 #include <strings.h>
 
+#include "platform/keys.h"
 #include "platform/printer.h"
 #include "screen/scr.h"
 
@@ -18,7 +19,7 @@ int scr_printer_ready(int message_row) {
     while (scr_printer_status("PRN") != PRINTER_READY) {
         int key = scr_ask(message_row,
                           "ePrinter not ready, make ready and press any key to retry or ESC to quit");
-        if (key == 27) return 0;
+        if (key == plat::KB_ESC) return 0;
     }
     return 1;
 }

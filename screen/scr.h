@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
+
 // Field flags.
 constexpr uint8_t SCR_UPPER = 0x01;        // typed a..z stored as A..Z
 constexpr uint8_t SCR_NUMERIC = 0x02;      // digits, space and . - + ( ) only
@@ -14,6 +16,10 @@ constexpr uint8_t SCR_EXITED = 0x10;       // the cursor was here when the form 
 constexpr uint8_t SCR_CHANGED = 0x20;      // typed into during this run
 constexpr uint8_t SCR_START = 0x40;        // the loop starts in this field
 constexpr uint8_t SCR_KEEP = 0x80;         // kept by scr_clear_fields
+
+// Result of a form run for F10, or Enter in the last field; the other
+// results are the keys that ended it (plat::KB_ESC, plat::SC_F1 ...).
+constexpr int SCR_FORM_DONE = 0;
 
 // Printer port states.
 constexpr int PRINTER_READY = 0;

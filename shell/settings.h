@@ -14,30 +14,52 @@ constexpr int SETTINGS_RECORD_SIZE = 336;
 constexpr int SETTINGS_FILE_SIZE = 856;
 constexpr int32_t SETTINGS_STAMP = 530;
 
+// Offsets of the record's fields.
+constexpr int SETTINGS_PAPER_NUMBER = 60;
+constexpr int SETTINGS_PRINTER_TYPE = 61;
+constexpr int SETTINGS_FEED = 62;
+constexpr int SETTINGS_RETURN_SIZE = 63;
+constexpr int SETTINGS_VERSION_STAMP = 76;
+constexpr int SETTINGS_ADDRESS_FILE = 80;
+
 struct settings_rec {
     unsigned char raw[SETTINGS_RECORD_SIZE];
 
-    unsigned char &paper_number() { return raw[60]; }
-    unsigned char &printer_type() { return raw[61]; }
-    unsigned char &feed() { return raw[62]; }
-    unsigned char &return_size() { return raw[63]; }
-    unsigned char paper_number() const { return raw[60]; }
-    unsigned char printer_type() const { return raw[61]; }
-    unsigned char feed() const { return raw[62]; }
-    unsigned char return_size() const { return raw[63]; }
-    int32_t version_stamp() const { return plat::get_le32(raw + 76); }
-    void set_version_stamp(int32_t v) { plat::put_le32(raw + 76, v); }
+    unsigned char &paper_number() { return raw[SETTINGS_PAPER_NUMBER]; }
+    unsigned char &printer_type() { return raw[SETTINGS_PRINTER_TYPE]; }
+    unsigned char &feed() { return raw[SETTINGS_FEED]; }
+    unsigned char &return_size() { return raw[SETTINGS_RETURN_SIZE]; }
+    unsigned char paper_number() const { return raw[SETTINGS_PAPER_NUMBER]; }
+    unsigned char printer_type() const { return raw[SETTINGS_PRINTER_TYPE]; }
+    unsigned char feed() const { return raw[SETTINGS_FEED]; }
+    unsigned char return_size() const { return raw[SETTINGS_RETURN_SIZE]; }
+    int32_t version_stamp() const { return plat::get_le32(raw + SETTINGS_VERSION_STAMP); }
+    void set_version_stamp(int32_t v) { plat::put_le32(raw + SETTINGS_VERSION_STAMP, v); }
     // Name of the last address file used, NUL-terminated, 256 bytes.
-    char *address_file() { return reinterpret_cast<char *>(raw + 80); }
-    const char *address_file() const { return reinterpret_cast<const char *>(raw + 80); }
+    char *address_file() { return reinterpret_cast<char *>(raw + SETTINGS_ADDRESS_FILE); }
+    const char *address_file() const { return reinterpret_cast<const char *>(raw + SETTINGS_ADDRESS_FILE); }
     static constexpr int ADDRESS_FILE_SIZE = 256;
 
     void clear() { std::memset(raw, 0, sizeof raw); }
 };
 
-extern settings_rec settings;
-extern address_rec return_address;
-extern address_rec send_address;
+// The file's three records, as read and written together.
+struct settings_record_set {
+    settings_rec &settings;
+    address_rec &return_address;
+    address_rec &send_address;
+};
 
-void load_settings();
-void save_settings();
+// The name of the settings file in the current folder.
+constexpr char SETTINGS_FILE_NAME[] = "pelim.ini";
+
+// Reads the file at path into the three records. A missing file gives the
+// defaults (paper 10, printer H, manual feed, compressed return address,
+// both addresses empty); the older 600-byte form is converted.
+void read_settings_file(const char *path, settings_record_set &saved);
+
+// Writes the 856 bytes of the three records to path (to an existing file
+// whose name differs only in case, if there is one), with the reserved
+// bytes zeroed and the current version stamp. False when the file could not
+// be opened.
+bool write_settings_file(const char *path, settings_record_set &saved);

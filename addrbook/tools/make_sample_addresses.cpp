@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "addrbook/address_book.h"
 #include "addrbook/address_source.h"
 #include "ixfile/ix.h"
 

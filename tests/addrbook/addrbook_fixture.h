@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "ixfile/ix.h"
 #include "platform/keys.h"
 #include "platform/memory_console.h"
@@ -22,7 +22,7 @@
 #include "platform/services.h"
 #include "print/layout.h"
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 #include "tests/support/temp_folder.h"
 
 // A key in a script: a plain byte, or X | scan code for an extended key.
@@ -133,7 +133,7 @@ protected:
     void SetUp() override {
         AddrbookTest::SetUp();
         printer_stream = plat::printer_open_memory(&printed);
-        apply_paper_layout();
+        apply_layout();
     }
     void TearDown() override {
         plat::printer_close(printer_stream);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/address_book.h"
-#include "addrbook/envelope_screen.h"
+#include "addrbook/ui/address_book.h"
+#include "addrbook/ui/envelope_screen.h"
 #include "print/layout.h"
 #include "print/piece.h"
 #include "tests/addrbook/addrbook_fixture.h"
@@ -338,8 +338,8 @@ TEST_F(EnvelopeScreenTest, F10WithANewFileNameCreatesAnEmptyFileFirst) {
 
 TEST_F(EnvelopeScreenTest, F10OnLabelSheetPrintsTheChosenLabelAndAFormFeed) {
     settings.paper_number() = 61;
-    apply_paper_layout();
-    ASSERT_EQ(labels_per_sheet, 20);
+    apply_layout();
+    ASSERT_EQ(layout.labels_per_sheet, 20);
     use_file("c.adr");
     return_address = make_record(HOME);
     send_address = make_record(FRIEND);
@@ -362,7 +362,7 @@ TEST_F(EnvelopeScreenTest, F10OnLabelSheetPrintsTheChosenLabelAndAFormFeed) {
 
 TEST_F(EnvelopeScreenTest, EscAtTheLabelChooserPrintsNothing) {
     settings.paper_number() = 60;
-    apply_paper_layout();
+    apply_layout();
     send_address = make_record(FRIEND);
     feed({F10, ESC});
     EXPECT_FALSE(run_screen());
@@ -374,7 +374,7 @@ TEST_F(EnvelopeScreenTest, EscAtTheLabelChooserPrintsNothing) {
 TEST_F(EnvelopeScreenTest, DotMatrixLabelGetsNoFormFeed) {
     settings.paper_number() = 13;
     settings.printer_type() = 'M';
-    apply_paper_layout();
+    apply_layout();
     send_address = make_record(FRIEND);
     feed({F10});
     EXPECT_FALSE(run_screen());
@@ -386,7 +386,8 @@ TEST_F(EnvelopeScreenTest, DotMatrixLabelGetsNoFormFeed) {
     std::string label_only;
     plat::printer_close(printer_stream);
     printer_stream = plat::printer_open_memory(&label_only);
-    ASSERT_EQ(print_piece(0, 0), 0);
+    print_job job = screen_print_job();
+    ASSERT_EQ(print_piece(job, {send_address, return_address}, 0, 0), 0);
     std::fflush(printer_stream);
     EXPECT_EQ(printed, label_only);
 }

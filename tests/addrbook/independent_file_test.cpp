@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/address_book.h"
-#include "addrbook/envelope_screen.h"
+#include "addrbook/ui/address_book.h"
+#include "addrbook/ui/envelope_screen.h"
 #include "print/layout.h"
 #include "tests/addrbook/addrbook_fixture.h"
 

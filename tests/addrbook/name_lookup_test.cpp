@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "addrbook/address_book.h"
-#include "addrbook/name_lookup.h"
+#include "addrbook/ui/address_book.h"
+#include "addrbook/ui/name_lookup.h"
 #include "tests/addrbook/addrbook_fixture.h"
 
 namespace {

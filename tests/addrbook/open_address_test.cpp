@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "tests/addrbook/addrbook_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "addrbook/validate.h"
 #include "tests/addrbook/addrbook_fixture.h"
 
@@ -143,7 +143,7 @@ TEST(ZipRangeBounds, DefaultsAndBounds) {
     }
 }
 
-TEST(IndexNameOf, ReplacesOrAppendsTheExtension) {
+TEST(IndexName, ReplacesOrAppendsTheExtension) {
     const char *cases[][2] = {
         {"CLIENTS.ADR", "CLIENTS.PTR"},   {"CLIENTS", "CLIENTS.PTR"},
         {"A.B.C", "A.B.PTR"},             {"C:\\DATA.OLD\\LIST", "C:\\DATA.OLD\\LIST.PTR"},
@@ -151,9 +151,10 @@ TEST(IndexNameOf, ReplacesOrAppendsTheExtension) {
         {"mailt@@@.@@@", "mailt@@@.PTR"},
     };
     for (const auto &c : cases) {
+        ix_handle h;
+        std::strcpy(h.data_name, c[0]);
         char path[80];
-        std::strcpy(path, c[0]);
-        index_name_of(path);
+        ASSERT_EQ(ix_index_name(&h, path), 0);
         EXPECT_STREQ(path, c[1]) << c[0];
     }
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "app/pelim.h"
 #include "app/startup.h"
 #include "platform/clock.h"
@@ -16,7 +16,7 @@
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 #include "tests/shell/recording_console.h"
 #include "tests/support/temp_folder.h"
 
@@ -276,13 +276,7 @@ TEST_F(MainMenuTest, RunUsesAConsoleInstalledBefore) {
 }
 
 TEST_F(MainMenuTest, OpenAddressFileIsClosedAtExit) {
-    std::strcpy(address_handle.data_name, "names.dat");
-    address_handle.key_offset = ADDRESS_KEY_OFFSET;
-    address_handle.key_length = ADDRESS_KEY_LENGTH;
-    address_handle.record_length = ADDRESS_RECORD_SIZE;
-    address_handle.flags = ADDRESS_FILE_FLAGS;
-    ix_create(&address_handle);
-    ASSERT_EQ(address_handle.status, IX_OK);
+    ASSERT_EQ(create_pair(address_handle, "names.dat", ADDRESS_FILE_SHAPE), IX_OK);
     address_file_open = true;
     mc.byte(27);
 

@@ -1,11 +1,11 @@
-#include "print/labels.h"
+#include "print/ui/choose_label.h"
 
 #include "platform/keys.h"
 #include "tests/print/print_fixture.h"
 
 namespace {
 
-class choose_label_test : public print_test {};
+class choose_label_test : public print_screen_test {};
 
 TEST_F(choose_label_test, SheetPictures) {
     const struct {

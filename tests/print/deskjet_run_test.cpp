@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "addrbook/address_book.h"
+#include "addrbook/address_file.h"
 #include "ixfile/ix.h"
 #include "print/labels.h"
 #include "print/postnet.h"
@@ -22,34 +22,30 @@ protected:
     void SetUp() override {
         print_test::SetUp();
         ASSERT_TRUE(folder.ok());
-        work_handle = ix_handle();
-        std::strcpy(work_handle.data_name, "mailt@@@.@@@");
-        work_handle.key_offset = 0;
-        work_handle.key_length = 55;
-        work_handle.record_length = ADDRESS_RECORD_SIZE;
-        work_handle.flags = 0;
-        ix_create(&work_handle);
-        ASSERT_EQ(work_handle.status, IX_OK);
+        ASSERT_EQ(create_pair(work, "mailt@@@.@@@", {ADDRESS_RECORD_SIZE, 0, 55, 0}), IX_OK);
     }
 
     void TearDown() override {
-        ix_close(&work_handle);
+        ix_close(&work);
         print_test::TearDown();
     }
 
     void add(const char *name, const char *zip) {
         std::string city = std::string("C") + name;
         std::string state = std::string(2, name[0]);
-        address_record = make_address(name, "", "", "", city.c_str(), state.c_str(), zip);
-        ix_insert(&work_handle, &address_record);
-        ASSERT_EQ(work_handle.status, IX_OK);
+        rec = make_address(name, "", "", "", city.c_str(), state.c_str(), zip);
+        ix_insert(&work, &rec);
+        ASSERT_EQ(work.status, IX_OK);
     }
 
-    void start() {
-        ix_first(&work_handle, &address_record);
-        ASSERT_EQ(work_handle.status, IX_OK);
-    }
+    // Reads the first record, as a bulk run does before the label run.
+    void start() { ASSERT_TRUE(cursor.next(rec.raw)); }
 
+    int deskjet_label_run() { return ::deskjet_label_run(job, return_address, cursor, rec); }
+
+    ix_handle work;
+    address_rec rec{};
+    record_cursor cursor{work};
     working_folder folder;
 };
 

@@ -12,11 +12,15 @@
 #include "platform/memory_console.h"
 #include "platform/printer.h"
 #include "platform/services.h"
+#include "print/address_block.h"
+#include "print/labels.h"
 #include "print/layout.h"
+#include "print/permit.h"
+#include "print/piece.h"
 #include "print/postnet.h"
+#include "print/print_job.h"
 #include "print/run_values.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 #include "tests/support/escape.h"
 
 inline void put_text(address_rec &r, int offset, const char *text) {
@@ -115,31 +119,72 @@ inline std::string dot_pass(const std::string &bars, const char *tall, const cha
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-class print_test : public ::testing::Test {
+// What every printing test starts from: a memory console, the screen state
+// and a memory printer in printer_stream, whose bytes the tests compare.
+class printer_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::set_console(&console);
         plat::printer_set_test_status(0x10);  // selected, paper in
         init_screen_state();
-        settings.clear();
+        bytes.clear();
+        ::printer_stream = plat::printer_open_memory(&bytes);
+    }
+
+    void TearDown() override {
+        plat::printer_close(::printer_stream);
+        ::printer_stream = nullptr;
+        plat::printer_set_test_status(-1);
+        plat::set_console(nullptr);
+    }
+
+    // Forgets what was printed so far.
+    void clear_printed() {
+        std::fflush(::printer_stream);
+        bytes.clear();
+    }
+
+    // The bytes that reached the printer so far.
+    const std::string &printed() {
+        std::fflush(::printer_stream);
+        return bytes;
+    }
+
+    plat::memory_console console;
+    std::string bytes;
+};
+
+// The printing logic on a print job of the test's own: the printer set-up,
+// layout and run values, and the two addresses of a piece are members of
+// the fixture (named as the screens' shared state is, so the tests read as
+// the printing is described), passed to the printing functions through the
+// job and the small forwarding functions below. No shared state is used.
+class print_test : public printer_fixture {
+protected:
+    // The printer part of the settings, read and written as on the
+    // settings record.
+    struct setup_access {
+        printer_setup &s;
+        unsigned char &printer_type() { return s.printer_type; }
+        unsigned char &paper_number() { return s.paper_number; }
+        unsigned char &feed() { return s.feed; }
+        unsigned char &return_size() { return s.return_size; }
+    };
+
+    void SetUp() override {
+        printer_fixture::SetUp();
+        job.out = ::printer_stream;
+        job.layout = &layout;
+        job.run = &run;
+        job.message_row = message_row;
         use('H', 10);
         settings.feed() = 'A';
         settings.return_size() = 'N';
         return_address = sample_return();
         send_address = sample_send();
-        permit_number = 0;
-        permit_city[0] = permit_state[0] = '\0';
-        mail_class = 'B';
-        zip4_discount = 'N';
-        bytes.clear();
-        printer_stream = plat::printer_open_memory(&bytes);
-    }
-
-    void TearDown() override {
-        plat::printer_close(printer_stream);
-        printer_stream = nullptr;
-        plat::printer_set_test_status(-1);
-        plat::set_console(nullptr);
+        run.permit_city[0] = run.permit_state[0] = '\0';
+        run.mail_class = 'B';
+        run.zip4_discount = 'N';
     }
 
     void use(char printer, int paper) {
@@ -148,18 +193,94 @@ protected:
         apply_paper_layout();
     }
 
-    // Forgets what was printed so far.
-    void clear_printed() {
-        std::fflush(printer_stream);
-        bytes.clear();
+    // The printing functions on this fixture's job and addresses.
+    int apply_paper_layout() { return ::apply_paper_layout(job.setup.paper_number, layout); }
+    int is_envelope_paper() { return ::is_envelope_paper(job.setup.paper_number); }
+    int print_piece(int32_t piece, int label) {
+        return ::print_piece(job, {send_address, return_address}, piece, label);
+    }
+    int print_address_block(const address_rec &r, int indent) {
+        return ::print_address_block(job, r, indent,
+                                     &r == &return_address ? block_kind::sender : block_kind::delivery);
+    }
+    int label_centring_offset(const address_rec &r) { return ::label_centring_offset(job, r); }
+    void print_barcode(const char *text, const char *second, int column) {
+        job.work.zip_length = static_cast<int16_t>(strnlen(send_address.zip(), AR_ZIP_LEN));
+        ::print_barcode(job, text, second, column);
+    }
+    void position_cursor(int row, int column) { ::position_cursor(job.out, row, column); }
+    void choose_permit_text_column() { ::choose_permit_text_column(job); }
+    void print_permit_imprint() { ::print_permit_imprint(job); }
+    void send_single_job_closing() { ::send_single_job_closing(job); }
+    void send_bulk_run_closing() { ::send_bulk_run_closing(job); }
+    int is_laser_label_paper() { return ::is_laser_label_paper(job.setup.paper_number); }
+    void print_sheet_label(int *row, int *column, int n) {
+        ::print_sheet_label(job, {send_address, return_address}, row, column, n);
+    }
+    void print_dot_matrix_label() { ::print_dot_matrix_label(job, send_address); }
+    void print_separator(int count) { ::print_separator(job.out, count); }
+    int label_row_slots() { return ::label_row_slots(layout); }
+    int print_row_text(const address_rec *slots, int position) {
+        return ::print_row_text(job, return_address, slots, position);
+    }
+    void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, int position) {
+        ::print_deskjet_label_row(job, return_address, slots, pieces_before, position);
     }
 
-    // The bytes that reached the printer so far.
-    const std::string &printed() {
-        std::fflush(printer_stream);
-        return bytes;
+    print_job job;
+    setup_access settings{job.setup};
+    layout_values layout;
+    run_values run;
+    address_rec return_address{};
+    address_rec send_address{};
+    FILE *&printer_stream = job.out;
+
+    // The layout and run values by the names the printing is described with.
+    int16_t &delivery_indent = layout.delivery_indent;
+    int16_t &deskjet_barcode_top = layout.deskjet_barcode_top;
+    int16_t &barcode_x = layout.barcode_x;
+    int16_t &label_height = layout.label_height;
+    int16_t &label_width = layout.label_width;
+    int16_t &labels_per_sheet = layout.labels_per_sheet;
+    int16_t &label_rows = layout.label_rows;
+    int16_t &label_columns = layout.label_columns;
+    int16_t &label_column_pitch = layout.label_column_pitch;
+    int32_t &permit_number = run.permit_number;
+    char (&permit_city)[PERMIT_CITY_SIZE] = run.permit_city;
+    char (&permit_state)[PERMIT_STATE_SIZE] = run.permit_state;
+    char &mail_class = run.mail_class;
+    char &zip4_discount = run.zip4_discount;
+    int32_t &pieces_sent = run.pieces_sent;
+    char (&permit_text_column)[PERMIT_TEXT_COLUMN_SIZE] = run.permit_text_column;
+    int16_t &address_lines = job.work.address_lines;
+    char (&indent_text)[INDENT_TEXT_SIZE] = job.work.indent_text;
+};
+
+// The printing screens (printer setup, label chooser) on the shared state.
+class print_screen_test : public printer_fixture {
+protected:
+    void SetUp() override {
+        printer_fixture::SetUp();
+        settings.clear();
+        use('H', 10);
+        settings.feed() = 'A';
+        settings.return_size() = 'N';
     }
 
-    plat::memory_console console;
-    std::string bytes;
+    void use(char printer, int paper) {
+        settings.printer_type() = static_cast<unsigned char>(printer);
+        settings.paper_number() = static_cast<unsigned char>(paper);
+        apply_layout();
+    }
+
+    // The shared layout values by their names.
+    int16_t &delivery_indent = layout.delivery_indent;
+    int16_t &deskjet_barcode_top = layout.deskjet_barcode_top;
+    int16_t &barcode_x = layout.barcode_x;
+    int16_t &label_height = layout.label_height;
+    int16_t &label_width = layout.label_width;
+    int16_t &labels_per_sheet = layout.labels_per_sheet;
+    int16_t &label_rows = layout.label_rows;
+    int16_t &label_columns = layout.label_columns;
+    int16_t &label_column_pitch = layout.label_column_pitch;
 };

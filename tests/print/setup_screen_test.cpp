@@ -1,4 +1,4 @@
-#include "print/setup_screen.h"
+#include "print/ui/setup_screen.h"
 
 #include <unistd.h>
 
@@ -14,15 +14,15 @@ namespace {
 using plat::SC_F1;
 using plat::SC_F10;
 
-class setup_screen_test : public print_test {
+class setup_screen_test : public print_screen_test {
 protected:
     void SetUp() override {
-        print_test::SetUp();
+        print_screen_test::SetUp();
         ASSERT_TRUE(folder.ok());
     }
 
     void TearDown() override {
-        print_test::TearDown();
+        print_screen_test::TearDown();
     }
 
     // Types an entry: paper, printer, feed and size (each field retyped;
@@ -202,7 +202,7 @@ TEST_F(setup_screen_test, F1ShowsHelpSectionTwoAndRedraws) {
 
 TEST_F(setup_screen_test, StoredUnknownPaperShowsAsTen) {
     settings.paper_number() = 12;
-    EXPECT_EQ(apply_paper_layout(), 1);
+    EXPECT_EQ(apply_layout(), 1);
     console.byte(27);
     printer_setup_screen();
     EXPECT_EQ(console.text(6, 12, 2), "10");

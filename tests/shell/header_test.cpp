@@ -8,7 +8,7 @@
 #include "platform/memory_console.h"
 #include "platform/services.h"
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/services.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 #include "tests/shell/recording_console.h"
 #include "tests/support/temp_folder.h"
 

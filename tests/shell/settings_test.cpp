@@ -10,6 +10,7 @@
 #include "platform/memory_console.h"
 #include "platform/services.h"
 #include "shell/settings.h"
+#include "shell/ui/state.h"
 #include "tests/shell/recording_console.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 

@@ -1,29 +1,28 @@
-#include "addrbook/envelope_screen.h"
+#include "addrbook/ui/envelope_screen.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "addrbook/address_book.h"
-#include "addrbook/name_lookup.h"
-#include "print/labels.h"
+#include "addrbook/ui/address_book.h"
+#include "addrbook/ui/name_lookup.h"
 #include "print/layout.h"
 #include "print/piece.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "print/ui/choose_label.h"
+#include "shell/ui/state.h"
 
 namespace {
 
-// Form results the screen acts on.
-constexpr int KEY_PRINT = 0;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_HELP = 59;
-constexpr int KEY_SAVE_RETURN = 61;
-constexpr int KEY_SAVE_SEND = 62;
-constexpr int KEY_DELETE = 63;
-constexpr int KEY_FIND_RETURN = 64;
-constexpr int KEY_FIND_SEND = 65;
-constexpr int KEY_FILE_NAME = 66;
-constexpr int KEY_SWAP = 67;
+// What the keys of the key lines do on this screen.
+constexpr int KEY_PRINT = SCR_FORM_DONE;
+constexpr int KEY_ESC = plat::KB_ESC;
+constexpr int KEY_HELP = plat::SC_F1;
+constexpr int KEY_SAVE_RETURN = plat::SC_F3;
+constexpr int KEY_SAVE_SEND = plat::SC_F4;
+constexpr int KEY_DELETE = plat::SC_F5;
+constexpr int KEY_FIND_RETURN = plat::SC_F6;
+constexpr int KEY_FIND_SEND = plat::SC_F7;
+constexpr int KEY_FILE_NAME = plat::SC_F8;
+constexpr int KEY_SWAP = plat::SC_F9;
 
 constexpr int HELP_SECTION = 3;
 constexpr int FILE_FIELD = 1;
@@ -134,21 +133,22 @@ void common_part(screen_state &s, int create_allowed) {
 
 void print_single_piece(bool *redraw) {
     int label = 0;
-    if (labels_per_sheet != 0) {
+    if (layout.labels_per_sheet != 0) {
         *redraw = true;
         label = choose_label();
         if (label == -1) return;
     }
-    if (print_piece(0, label) != 0) {
+    print_job job = screen_print_job();
+    if (print_piece(job, {send_address, return_address}, 0, label) != 0) {
         std::strcpy(pending_message, "ePrint cancelled at user request");
         return;
     }
     const char *text = "iEnvelope printed";
     if (settings.paper_number() > PAPER_NO10) {
         text = "iLabel printed";
-        if (labels_per_sheet != 0) std::fputs("\f", printer_stream);
+        if (layout.labels_per_sheet != 0) std::fputs("\f", printer_stream);
     }
-    send_single_job_closing();
+    send_single_job_closing(job);
     std::strcpy(pending_message, text);
 }
 

@@ -2,11 +2,10 @@
 // of the label to print.
 #include <cstdio>
 
-#include "print/labels.h"
+#include "print/ui/choose_label.h"
 #include "print/layout.h"
 #include "screen/scr.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 
@@ -47,10 +46,10 @@ int choose_label() {
     int n = -1;
     for (;;) {
         int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == 27) break;
-        if (result != 0) continue;
+        if (result == plat::KB_ESC) break;
+        if (result != SCR_FORM_DONE) continue;
         int value = decimal_value(main_form[1].text);
-        if (value >= 1 && value <= labels_per_sheet) {
+        if (value >= 1 && value <= layout.labels_per_sheet) {
             n = value;
             break;
         }

@@ -1,10 +1,9 @@
 #include <cstring>
 
-#include "addrbook/address_book.h"
-#include "addrbook/envelope_screen.h"
+#include "addrbook/ui/address_book.h"
+#include "addrbook/ui/envelope_screen.h"
 #include "addrbook/validate.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 

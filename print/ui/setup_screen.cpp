@@ -1,13 +1,12 @@
 // The Printer/Paper Setup screen.
-#include "print/setup_screen.h"
+#include "print/ui/setup_screen.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "print/layout.h"
 #include "screen/scr.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 
@@ -43,13 +42,12 @@ const screen_text SETUP_TEXTS[] = {
 // a rejected entry goes back to them.
 struct setup_state {
     unsigned char paper, printer, feed, size;
-    int16_t indent, deskjet_top, bar_x, height, width, per_sheet, rows, columns, pitch;
+    layout_values layout;
 };
 
 setup_state current_state() {
     return {settings.paper_number(), settings.printer_type(), settings.feed(), settings.return_size(),
-            delivery_indent, deskjet_barcode_top, barcode_x, label_height, label_width,
-            labels_per_sheet, label_rows, label_columns, label_column_pitch};
+            layout};
 }
 
 void restore_state(const setup_state &s) {
@@ -57,15 +55,7 @@ void restore_state(const setup_state &s) {
     settings.printer_type() = s.printer;
     settings.feed() = s.feed;
     settings.return_size() = s.size;
-    delivery_indent = s.indent;
-    deskjet_barcode_top = s.deskjet_top;
-    barcode_x = s.bar_x;
-    label_height = s.height;
-    label_width = s.width;
-    labels_per_sheet = s.per_sheet;
-    label_rows = s.rows;
-    label_columns = s.columns;
-    label_column_pitch = s.pitch;
+    layout = s.layout;
 }
 
 void set_letter(int i, unsigned char letter) {
@@ -110,7 +100,7 @@ const char *check_entry() {
     settings.paper_number() = static_cast<unsigned char>(paper <= 255 ? paper : 0);
     settings.feed() = static_cast<unsigned char>(feed);
     settings.return_size() = static_cast<unsigned char>(size);
-    if (apply_paper_layout() == 1) return "eInvalid paper size chosen, please reenter";
+    if (apply_layout() == 1) return "eInvalid paper size chosen, please reenter";
 
     settings.printer_type() = static_cast<unsigned char>(printer);
     save_settings();
@@ -142,13 +132,13 @@ void printer_setup_screen() {
             draw = false;
         }
         int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == 27) return;
-        if (result == 59) {
+        if (result == plat::KB_ESC) return;
+        if (result == plat::SC_F1) {
             show_help(HELP_SETUP);
             draw = true;
             continue;
         }
-        if (result != 0) continue;
+        if (result != SCR_FORM_DONE) continue;
 
         const char *message = check_entry();
         if (message == nullptr) return;

@@ -3,7 +3,7 @@
 // and swapping names and printing one envelope or label.
 #pragma once
 
-#include "addrbook/address_fields.h"
+#include "addrbook/ui/address_fields.h"
 
 // Main-menu choice "1". Returns when the user leaves with Esc.
 void single_envelope_screen();

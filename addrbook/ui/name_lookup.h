@@ -22,10 +22,6 @@ struct name_entry {
 
 extern name_entry name_list[NAME_PAGE];
 
-// Key of the list that asks for the next page.
-constexpr int PICK_PAGE_DOWN = 81;
-constexpr int PICK_ESC = 27;
-
 // Asks for a name on the row above the message line and searches for it.
 // 0: a record was chosen and is in address_record; 27: given up (Esc,
 // nothing found, Page Down on the last page); else the function key result

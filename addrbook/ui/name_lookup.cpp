@@ -1,11 +1,10 @@
-#include "addrbook/name_lookup.h"
+#include "addrbook/ui/name_lookup.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 #include "screen/scr.h"
-#include "shell/state.h"
 
 name_entry name_list[NAME_PAGE];
 
@@ -43,30 +42,25 @@ void take_entry(name_entry &entry) {
 }
 
 // Moves to the first record of a page: the first record at or after the
-// name in address_record, or the record after the last one of the previous
-// page. True when address_record now holds a record.
-bool start_page(bool first_page) {
-    if (!first_page) {
-        ix_next(&address_handle, address_record.raw);
-        return address_handle.status == IX_OK;
+// name in address_record (an empty name: the first record), or the record
+// after the last one of the previous page. True when address_record now
+// holds a record.
+bool start_page(record_cursor &cursor, bool first_page) {
+    if (first_page) {
+        int16_t length = static_cast<int16_t>(strnlen(address_record.name(), AR_NAME_LEN));
+        cursor.seek(address_record.raw, length);
     }
-    int16_t length = static_cast<int16_t>(strnlen(address_record.name(), AR_NAME_LEN));
-    if (length == 0)
-        ix_first(&address_handle, address_record.raw);
-    else
-        ix_find_partial(&address_handle, address_record.raw, length);
-    return address_handle.status == IX_OK || address_handle.status == IX_NOT_FOUND;
+    return cursor.next(address_record.raw);
 }
 
 // Fills name_list from the record in address_record on; returns the number
 // of entries taken (at most 20; after the 20th no further record is read).
-int gather_page() {
+int gather_page(record_cursor &cursor) {
     int taken = 0;
     for (;;) {
         take_entry(name_list[taken++]);
         if (taken == NAME_PAGE) break;
-        ix_next(&address_handle, address_record.raw);
-        if (address_handle.status != IX_OK) break;
+        if (!cursor.next(address_record.raw)) break;
     }
     return taken;
 }
@@ -102,24 +96,25 @@ int choose_name(int n) {
     int result;
     do {
         result = scr_pick_list(lines, PICK_FIRST_ROW, n + PICK_FIRST_ROW - 1);
-    } while (result > NAME_PAGE && result != PICK_ESC && result != PICK_PAGE_DOWN);
+    } while (result > NAME_PAGE && result != plat::KB_ESC && result != plat::SC_PGDN);
     return result;
 }
 
 int find_name() {
+    record_cursor cursor(address_handle);
     bool first_page = true;
     for (;;) {
-        if (!start_page(first_page)) {
+        if (!start_page(cursor, first_page)) {
             name_not_found();
             return 4;
         }
-        int taken = gather_page();
+        int taken = gather_page(cursor);
 
         int chosen = choose_name(taken);
         scr_clear_screen();
-        if (chosen == PICK_ESC) return 8;
-        if (chosen == PICK_PAGE_DOWN) {
-            if (taken < NAME_PAGE) return 27;
+        if (chosen == plat::KB_ESC) return 8;
+        if (chosen == plat::SC_PGDN) {
+            if (taken < NAME_PAGE) return plat::KB_ESC;
             scr_write_at(10, 40, 7, "*working*");
             first_page = false;
             continue;
@@ -151,7 +146,7 @@ int enter_name() {
     std::memset(address_record.name(), 0, AR_NAME_LEN);
     copy_field_text(address_record.name(), AR_NAME_LEN, lookup_form[1].text, FIELD_BUFFER_SIZE);
 
-    if (find_name() != 0) return 27;
+    if (find_name() != 0) return plat::KB_ESC;
     scr_clear_line(message_row);
     return 0;
 }
@@ -174,8 +169,6 @@ void load_record(const address_rec &rec) {
     address_record.set_name_seq(rec.name_seq());
 }
 
-constexpr int32_t LAST_NAME_SEQ = 32000;
-
 }  // namespace
 
 int save_name(const address_rec &rec, bool new_file) {
@@ -194,15 +187,10 @@ int save_name(const address_rec &rec, bool new_file) {
                 text = "iName replaced in file";
                 answered = true;
                 break;
-            case 'A': {
-                int32_t seq = address_record.name_seq();
-                do {
-                    address_record.set_name_seq(++seq);
-                    ix_insert(&address_handle, address_record.raw);
-                } while (address_handle.status == IX_DUPLICATE && seq < LAST_NAME_SEQ);
+            case 'A':
+                insert_next_seq(address_handle, address_record);
                 answered = true;
                 break;
-            }
             case 'C':
                 address_handle.status = IX_OK;
                 text = "eName not added to file";

@@ -1,5 +1,5 @@
 // The screen state shared by all screens of the main program.
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 #include <cstring>
 
@@ -8,6 +8,19 @@ char pending_message[80];
 scr_field main_form[MAIN_FORM_FIELDS + 1];
 scr_field lookup_form[2];
 FILE *printer_stream = nullptr;
+
+settings_rec settings;
+address_rec return_address;
+address_rec send_address;
+
+address_rec address_record;
+ix_handle address_handle;
+bool address_file_open = false;
+bool new_file_created = false;
+ix_handle work_handle;
+
+layout_values layout;
+run_values bulk_run;
 
 namespace {
 // Each field of main_form has a text area of its own; so has the one field
@@ -42,4 +55,19 @@ void init_screen_state() {
     lookup_form[0] = main_form[0];
     lookup_form[0].length = 1;
     lookup_form[1].text = lookup_buffer;
+}
+
+int apply_layout() { return apply_paper_layout(settings.raw[SETTINGS_PAPER_NUMBER], layout); }
+
+print_job screen_print_job() {
+    print_job job;
+    job.out = printer_stream;
+    job.setup.printer_type = settings.printer_type();
+    job.setup.paper_number = settings.paper_number();
+    job.setup.feed = settings.feed();
+    job.setup.return_size = settings.return_size();
+    job.layout = &layout;
+    job.run = &bulk_run;
+    job.message_row = message_row;
+    return job;
 }

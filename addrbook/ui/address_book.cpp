@@ -1,16 +1,11 @@
-#include "addrbook/address_book.h"
+#include "addrbook/ui/address_book.h"
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 
-#include "shell/state.h"
-
-address_rec address_record;
-ix_handle address_handle;
-bool address_file_open = false;
-bool new_file_created = false;
-ix_handle work_handle;
+#include "addrbook/validate.h"
 
 namespace {
 
@@ -24,18 +19,6 @@ bool names_index_file(const char *name) {
         return length - i - 1 == 3 && strcasecmp(name + i + 1, "ptr") == 0;
     }
     return false;
-}
-
-// The values every address file has in its index header. A pair with other
-// values (another kind of indexed file, or a damaged header) would make the
-// engine read records of another size into address_record.
-bool has_address_layout(const ix_handle &h) {
-    return h.record_length == ADDRESS_RECORD_SIZE && h.key_offset == ADDRESS_KEY_OFFSET &&
-           h.key_length == ADDRESS_KEY_LENGTH;
-}
-
-void set_data_name(const char *name) {
-    copy_field_text(address_handle.data_name, sizeof address_handle.data_name, name, std::strlen(name));
 }
 
 }  // namespace
@@ -53,15 +36,12 @@ int open_address_file(int create_allowed) {
         ix_close(&address_handle);
     }
 
-    set_data_name(name);
-    ix_open(&address_handle);
-    if (address_handle.status == IX_OK) {
-        if (has_address_layout(address_handle)) {
-            address_file_open = true;
-            return OPEN_OK;
-        }
-        ix_close(&address_handle);
-        set_data_name(name);
+    // A pair of another shape (another kind of indexed file, or a damaged
+    // header) would have records of another size read into address_record:
+    // it takes the path of a missing file.
+    if (open_pair(address_handle, name, ADDRESS_FILE_SHAPE) == IX_OK) {
+        address_file_open = true;
+        return OPEN_OK;
     }
 
     if (!create_allowed) {
@@ -71,12 +51,7 @@ int open_address_file(int create_allowed) {
     }
 
     new_file_created = true;
-    address_handle.key_length = ADDRESS_KEY_LENGTH;
-    address_handle.key_offset = ADDRESS_KEY_OFFSET;
-    address_handle.record_length = ADDRESS_RECORD_SIZE;
-    address_handle.flags = ADDRESS_FILE_FLAGS;
-    ix_create(&address_handle);
-    if (address_handle.status == IX_OK) {
+    if (create_pair(address_handle, name, ADDRESS_FILE_SHAPE) == IX_OK) {
         address_file_open = true;
         return OPEN_OK;
     }
@@ -84,11 +59,6 @@ int open_address_file(int create_allowed) {
     address_handle.data_name[0] = 0;
     return OPEN_CREATE_FAILED;
 }
-
-namespace {
-
-// The seven texts of an address in the order of their form fields.
-}  // namespace
 
 void record_to_form(const address_rec &rec, int first) {
     for (int i = 0; i < AR_TEXT_COUNT; ++i)
@@ -106,14 +76,11 @@ void form_to_record(address_rec &rec, int first) {
     }
 }
 
-void index_name_of(char *path) {
-    size_t length = std::strlen(path);
-    for (size_t i = length; i-- > 1;) {
-        if (path[i] == '\\' || path[i] == '/') break;
-        if (path[i] == '.') {
-            std::strcpy(path + i, ".PTR");
-            return;
-        }
-    }
-    std::strcat(path, ".PTR");
+void report_address_error(const char *who, int code) {
+    if (code == ADDRESS_BAD_STATE)
+        std::snprintf(pending_message, sizeof pending_message,
+                      "eInvalid state specified in %s address, please correct", who);
+    else if (code == ADDRESS_BAD_ZIP)
+        std::snprintf(pending_message, sizeof pending_message,
+                      "eInvalid zip code specified in %s address, please correct", who);
 }

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/textfile.h"
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "addrbook/address_fields.h"
+#include "addrbook/ui/address_fields.h"
 
-#include "shell/state.h"
+#include "shell/ui/state.h"
 
 void define_return_fields() {
     define_main_field(2, 8, 1, 39, SCR_CLEAR_FIRST);
