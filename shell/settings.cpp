@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/files.h"
 
 namespace {
@@ -77,17 +80,29 @@ void read_settings_file(const char *path, settings_record_set &saved) {
 
 bool write_settings_file(const char *path, settings_record_set &saved) {
     // Write back to the file that read_settings_file found, whatever the
-    // case of its name; a new file gets the name as given.
-    FILE *f = plat::open_file(plat::existing_path(path), "wb");
-    if (!f) return false;
+    // case of its name; a new file gets the name as given. The bytes go to
+    // a new file beside it, which then replaces the old one in one step:
+    // a program stopped at any moment leaves the old file or the new one,
+    // never an empty or half-written one.
+    std::string target = plat::existing_path(path);
+    struct stat old_file;
+    bool had_file = ::stat(target.c_str(), &old_file) == 0;
+    if (had_file && !S_ISREG(old_file.st_mode)) return false;
 
     settings_rec &settings = saved.settings;
     std::memset(settings.raw + RESERVED_OFFSET, 0, RESERVED_SIZE);
     settings.set_version_stamp(SETTINGS_STAMP);
 
-    std::fwrite(settings.raw, 1, SETTINGS_RECORD_SIZE, f);
-    std::fwrite(saved.return_address.raw, 1, ADDRESS_RECORD_SIZE, f);
-    std::fwrite(saved.send_address.raw, 1, ADDRESS_RECORD_SIZE, f);
-    std::fclose(f);
-    return true;
+    std::string temp = target + ".new";
+    FILE *f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(settings.raw, 1, SETTINGS_RECORD_SIZE, f) == SETTINGS_RECORD_SIZE &&
+              std::fwrite(saved.return_address.raw, 1, ADDRESS_RECORD_SIZE, f) == ADDRESS_RECORD_SIZE &&
+              std::fwrite(saved.send_address.raw, 1, ADDRESS_RECORD_SIZE, f) == ADDRESS_RECORD_SIZE &&
+              std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+    if (had_file) ::fchmod(fileno(f), old_file.st_mode & 07777);
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
 }

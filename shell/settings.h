@@ -1,6 +1,20 @@
 // The settings file pelim.ini: the settings record (336 bytes) followed by
 // the saved return and send-to addresses (260 bytes each), 856 bytes in all.
-// An older 600-byte form (80-byte record, then the two addresses) is read
+//
+//   offset  size  meaning
+//        0    60  not used by this program (kept as read)
+//       60     1  paper_number: 7, 9, 10 envelopes; 13 dot-matrix labels; 60-64 label sheets
+//       61     1  printer_type: 'H', 'L', 'D' or 'M'
+//       62     1  feed: 'A' automatic, 'M' manual
+//       63     1  return_size: 'C' compressed, 'N' normal
+//       64    12  reserved, written as zero
+//       76     4  version_stamp, little-endian (530; below 512 marks the old form)
+//       80   256  address_file: the last address file name, NUL-terminated
+//      336   260  return_address (an address record)
+//      596   260  send_address (an address record)
+//
+// An older 600-byte form (an 80-byte record with the address file name at
+// 0 and paper, printer and feed at 60-62, then the two addresses) is read
 // and converted on the next save.
 #pragma once
 
@@ -60,6 +74,8 @@ void read_settings_file(const char *path, settings_record_set &saved);
 
 // Writes the 856 bytes of the three records to path (to an existing file
 // whose name differs only in case, if there is one), with the reserved
-// bytes zeroed and the current version stamp. False when the file could not
-// be opened.
+// bytes zeroed and the current version stamp: to a new file beside it
+// (path + ".new") that then takes the old one's place, so the file on disk
+// is always whole. False when the file could not be written; the old file
+// is then as it was.
 bool write_settings_file(const char *path, settings_record_set &saved);

@@ -1,4 +1,6 @@
 // Loading and saving the shared settings and saved addresses (pelim.ini).
+#include <cstdio>
+
 #include "platform/services.h"
 #include "screen/scr.h"
 #include "shell/settings.h"
@@ -27,6 +29,10 @@ void load_settings() {
 
 void save_settings() {
     settings_record_set saved = shared_records();
-    if (!write_settings_file(SETTINGS_FILE_NAME, saved))
-        print_at_cursor("Error opening return address file, new address not saved.");
+    if (write_settings_file(SETTINGS_FILE_NAME, saved)) return;
+    print_at_cursor("Error opening return address file, new address not saved.");
+    // Also on the message line, unless the screen already has a message there.
+    if (pending_message[0] == '\0')
+        std::snprintf(pending_message, sizeof pending_message, "%s",
+                      "eSettings not saved: pelim.ini could not be written");
 }

@@ -315,4 +315,30 @@ TEST_F(SettingsTest, UnwritableFileLeavesLineAtCursorAndKeepsValues) {
     EXPECT_TRUE(std::filesystem::is_directory("pelim.ini"));
 }
 
+// The file is replaced in one step: a save that cannot write its new file
+// leaves the old one whole and says so; a leftover from an interrupted save
+// is simply written over.
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFileWholeAndSaysSo) {
+    std::string file = new_file(530, 9, 'D', 'A', 'N', "kept.dat");
+    write_file("pelim.ini", file);
+    ASSERT_EQ(mkdir("pelim.ini.new", 0755), 0);  // the new file cannot be made
+    load_settings();
+    settings.paper_number() = 7;
+    pending_message[0] = '\0';
+
+    save_settings();
+
+    EXPECT_EQ(read_file("pelim.ini"), file);
+    EXPECT_STREQ(pending_message, "eSettings not saved: pelim.ini could not be written");
+    EXPECT_EQ(settings.paper_number(), 7);
+
+    ASSERT_EQ(rmdir("pelim.ini.new"), 0);
+    write_file("pelim.ini.new", "half a file from a save that was cut short");
+    save_settings();
+    std::string saved = read_file("pelim.ini");
+    ASSERT_EQ(saved.size(), 856u);
+    EXPECT_EQ(saved[60], 7);
+    EXPECT_FALSE(std::filesystem::exists("pelim.ini.new"));
+}
+
 }  // namespace
