@@ -56,6 +56,18 @@ void laser_job_start(const print_job &job) {
     }
 }
 
+// The two address blocks of a PCL envelope: the sender's (compressed when
+// set so), the spacing, the addressee's block and its barcode.
+void print_envelope_addresses(print_job &job, const piece_addresses &a, int indent) {
+    FILE *out = job.out;
+        if (job.setup.return_size == 'C') std::fputs("\x1b&k2S", out);
+        print_address_block(job, a.from, 0, block_kind::sender);
+        std::fputs("\x1b&k0S", out);
+        envelope_spacing(job);
+        job.work.address_lines = static_cast<int16_t>(print_address_block(job, a.to, indent));
+        delivery_barcode(job, a.to, 1);
+}
+
 bool has_sheet_barcode(const print_job &job) {
     int paper = job.paper();
     return paper >= 61 && paper <= PAPER_SHEET_LAST;
@@ -101,12 +113,7 @@ void print_laser_piece(print_job &job, const piece_addresses &a, int32_t piece, 
             delivery_barcode(job, a.to, column);
         }
     } else {
-        if (job.setup.return_size == 'C') std::fputs("\x1b&k2S", out);
-        print_address_block(job, a.from, 0, block_kind::sender);
-        std::fputs("\x1b&k0S", out);
-        envelope_spacing(job);
-        job.work.address_lines = static_cast<int16_t>(print_address_block(job, a.to, indent));
-        delivery_barcode(job, a.to, 1);
+        print_envelope_addresses(job, a, indent);
         if (piece != 0) {
             if (piece == 1 || job.run->permit_text_column[0] == '\0') choose_permit_text_column(job);
             if (job.run->permit_number != 0) print_permit_imprint(job);
@@ -141,12 +148,7 @@ void print_deskjet_piece(print_job &job, const piece_addresses &a, int32_t piece
         default: std::fputs("\x1b&a15L", out); break;
         }
         std::fputs("\x1b&a0c0R", out);
-        if (job.setup.return_size == 'C') std::fputs("\x1b&k2S", out);
-        print_address_block(job, a.from, 0, block_kind::sender);
-        std::fputs("\x1b&k0S", out);
-        envelope_spacing(job);
-        job.work.address_lines = static_cast<int16_t>(print_address_block(job, a.to, indent));
-        delivery_barcode(job, a.to, 1);
+        print_envelope_addresses(job, a, indent);
         std::fputs("\x1b" "9", out);
         std::fputs("\f", out);
     }

@@ -119,6 +119,24 @@ inline std::string dot_pass(const std::string &bars, const char *tall, const cha
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
+// The layout values of a layout_values by their own names.
+struct layout_names {
+    explicit layout_names(layout_values &l)
+        : delivery_indent(l.delivery_indent), deskjet_barcode_top(l.deskjet_barcode_top),
+          barcode_x(l.barcode_x), label_height(l.label_height), label_width(l.label_width),
+          labels_per_sheet(l.labels_per_sheet), label_rows(l.label_rows), label_columns(l.label_columns),
+          label_column_pitch(l.label_column_pitch) {}
+    int16_t &delivery_indent;
+    int16_t &deskjet_barcode_top;
+    int16_t &barcode_x;
+    int16_t &label_height;
+    int16_t &label_width;
+    int16_t &labels_per_sheet;
+    int16_t &label_rows;
+    int16_t &label_columns;
+    int16_t &label_column_pitch;
+};
+
 // What every printing test starts from: a memory console, the screen state
 // and a memory printer in printer_stream, whose bytes the tests compare.
 class printer_fixture : public ::testing::Test {
@@ -159,8 +177,10 @@ protected:
 // the fixture (named as the screens' shared state is, so the tests read as
 // the printing is described), passed to the printing functions through the
 // job and the small forwarding functions below. No shared state is used.
-class print_test : public printer_fixture {
+class print_test : public printer_fixture, protected layout_names {
 protected:
+    print_test() : layout_names(layout) {}
+
     // The printer part of the settings, read and written as on the
     // settings record.
     struct setup_access {
@@ -235,16 +255,8 @@ protected:
     address_rec send_address{};
     FILE *&printer_stream = job.out;
 
-    // The layout and run values by the names the printing is described with.
-    int16_t &delivery_indent = layout.delivery_indent;
-    int16_t &deskjet_barcode_top = layout.deskjet_barcode_top;
-    int16_t &barcode_x = layout.barcode_x;
-    int16_t &label_height = layout.label_height;
-    int16_t &label_width = layout.label_width;
-    int16_t &labels_per_sheet = layout.labels_per_sheet;
-    int16_t &label_rows = layout.label_rows;
-    int16_t &label_columns = layout.label_columns;
-    int16_t &label_column_pitch = layout.label_column_pitch;
+    // The run values by the names the printing is described with (the
+    // layout values are named by layout_names).
     int32_t &permit_number = run.permit_number;
     char (&permit_city)[PERMIT_CITY_SIZE] = run.permit_city;
     char (&permit_state)[PERMIT_STATE_SIZE] = run.permit_state;
@@ -257,8 +269,10 @@ protected:
 };
 
 // The printing screens (printer setup, label chooser) on the shared state.
-class print_screen_test : public printer_fixture {
+class print_screen_test : public printer_fixture, protected layout_names {
 protected:
+    print_screen_test() : layout_names(::layout) {}
+
     void SetUp() override {
         printer_fixture::SetUp();
         settings.clear();
@@ -272,15 +286,4 @@ protected:
         settings.paper_number() = static_cast<unsigned char>(paper);
         apply_layout();
     }
-
-    // The shared layout values by their names.
-    int16_t &delivery_indent = layout.delivery_indent;
-    int16_t &deskjet_barcode_top = layout.deskjet_barcode_top;
-    int16_t &barcode_x = layout.barcode_x;
-    int16_t &label_height = layout.label_height;
-    int16_t &label_width = layout.label_width;
-    int16_t &labels_per_sheet = layout.labels_per_sheet;
-    int16_t &label_rows = layout.label_rows;
-    int16_t &label_columns = layout.label_columns;
-    int16_t &label_column_pitch = layout.label_column_pitch;
 };
