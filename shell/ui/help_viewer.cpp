@@ -1,7 +1,11 @@
 // The help viewer: shows one numbered section of the help file pelim.hlp
 // page by page on the whole screen until Esc.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -100,6 +104,20 @@ public:
     bool at_end = false;
 };
 
+// An installed program reads the help file it was installed with when the
+// current folder has none: share/pelimar beside the program's bin folder.
+FILE *open_installed_help() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return nullptr;
+    exe[n] = '\0';
+    std::string path = exe;
+    path.erase(path.rfind('/') + 1);
+    path += "../share/pelimar/";
+    path += HELP_FILE;
+    return std::fopen(path.c_str(), "r");
+}
+
 void fail(FILE *f, const char *message) {
     scr_ask(message_row, message);
     std::fclose(f);
@@ -110,6 +128,7 @@ void fail(FILE *f, const char *message) {
 void show_help(int section) {
     scr_clear_screen();
     FILE *f = plat::open_file(HELP_FILE, "r");
+    if (!f) f = open_installed_help();
     if (!f) {
         std::snprintf(pending_message, sizeof pending_message, "%s",
                       "eUnable to open the help file. Help not available.");
