@@ -195,16 +195,16 @@ protected:
         printer_fixture::SetUp();
         job.out = ::printer_stream;
         job.layout = &layout;
-        job.run = &run;
+        job.run = &run_state;
         job.message_row = message_row;
         use('H', 10);
         settings.feed() = 'A';
         settings.return_size() = 'N';
         return_address = sample_return();
         send_address = sample_send();
-        run.permit_city[0] = run.permit_state[0] = '\0';
-        run.mail_class = 'B';
-        run.zip4_discount = 'N';
+        run_state.permit_city[0] = run_state.permit_state[0] = '\0';
+        run_state.mail_class = 'B';
+        run_state.zip4_discount = 'N';
     }
 
     void use(char printer, int paper) {
@@ -250,20 +250,20 @@ protected:
     print_job job;
     setup_access settings{job.setup};
     layout_values layout;
-    run_values run;
+    run_values run_state;
     address_rec return_address{};
     address_rec send_address{};
     FILE *&printer_stream = job.out;
 
     // The run values by the names the printing is described with (the
     // layout values are named by layout_names).
-    int32_t &permit_number = run.permit_number;
-    char (&permit_city)[PERMIT_CITY_SIZE] = run.permit_city;
-    char (&permit_state)[PERMIT_STATE_SIZE] = run.permit_state;
-    char &mail_class = run.mail_class;
-    char &zip4_discount = run.zip4_discount;
-    int32_t &pieces_sent = run.pieces_sent;
-    char (&permit_text_column)[PERMIT_TEXT_COLUMN_SIZE] = run.permit_text_column;
+    int32_t &permit_number = run_state.permit_number;
+    char (&permit_city)[PERMIT_CITY_SIZE] = run_state.permit_city;
+    char (&permit_state)[PERMIT_STATE_SIZE] = run_state.permit_state;
+    char &mail_class = run_state.mail_class;
+    char &zip4_discount = run_state.zip4_discount;
+    int32_t &pieces_sent = run_state.pieces_sent;
+    char (&permit_text_column)[PERMIT_TEXT_COLUMN_SIZE] = run_state.permit_text_column;
     int16_t &address_lines = job.work.address_lines;
     char (&indent_text)[INDENT_TEXT_SIZE] = job.work.indent_text;
 };
