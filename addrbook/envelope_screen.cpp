@@ -8,6 +8,7 @@
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/piece.h"
+#include "screen/print_job.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 
@@ -149,7 +150,8 @@ void print_single_piece(bool *redraw) {
         if (labels_per_sheet != 0) std::fputs("\f", printer_stream);
     }
     send_single_job_closing();
-    std::strcpy(pending_message, text);
+    // The success text only when the printer took the whole job.
+    scr_end_print_job(printer_stream, text, pending_message, sizeof pending_message);
 }
 
 void single_envelope_screen() {

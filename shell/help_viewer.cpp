@@ -109,7 +109,7 @@ void fail(FILE *f, const char *message) {
 
 void show_help(int section) {
     scr_clear_screen();
-    FILE *f = plat::open_file(HELP_FILE, "r");
+    FILE *f = plat::open_regular_file(HELP_FILE, "r");
     if (!f) {
         std::snprintf(pending_message, sizeof pending_message, "%s",
                       "eUnable to open the help file. Help not available.");

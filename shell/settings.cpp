@@ -71,7 +71,7 @@ void print_at_cursor(const char *text) {
 }  // namespace
 
 void load_settings() {
-    FILE *f = plat::open_file(SETTINGS_FILE, "rb");
+    FILE *f = plat::open_regular_file(SETTINGS_FILE, "rb");
     if (!f) {
         set_defaults();
         return;
@@ -94,7 +94,7 @@ void load_settings() {
 void save_settings() {
     // Write back to the file that load_settings found, whatever the case of
     // its name; a new file gets the name as written here.
-    FILE *f = plat::open_file(plat::existing_path(SETTINGS_FILE), "wb");
+    FILE *f = plat::open_regular_file(plat::existing_path(SETTINGS_FILE), "wb");
     if (!f) {
         print_at_cursor("Error opening return address file, new address not saved.");
         return;
