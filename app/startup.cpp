@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_lost.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -57,6 +58,22 @@ int shut_down() {
     return status;
 }
 
+// A printer that takes no bytes for a while gets the printer-ready prompt:
+// true to wait again, false when the user gave the job up with Esc.
+bool printer_wait_prompt() { return scr_printer_ready(message_row) == 1; }
+
+// The terminal went away (or SIGHUP, SIGINT, SIGTERM came) wherever the
+// program waited for a key: it ends as after Esc in the main menu, with the
+// printer and the open address file closed, and the status
+// plat::TERMINAL_LOST_STATUS (the terminal is given back at exit).
+void terminal_gone() {
+    // Nobody can answer a prompt now: a printer still busy gets a short
+    // while to finish, then its job is given up.
+    plat::printer_set_wait_handler(nullptr);
+    plat::printer_set_wait_ms(500);
+    shut_down();
+}
+
 }  // namespace
 
 void show_title_screen() {
@@ -72,6 +89,8 @@ void show_title_screen() {
 int pelim_run_on(plat::console &console) {
     plat::console *before = &plat::con();
     plat::set_console(&console);
+    plat::set_terminal_lost_handler(terminal_gone);
+    plat::printer_set_wait_handler(printer_wait_prompt);
 
     int status = start_up();
     if (status == 0) {
@@ -79,6 +98,8 @@ int pelim_run_on(plat::console &console) {
         status = shut_down();
     }
 
+    plat::printer_set_wait_handler(nullptr);
+    plat::set_terminal_lost_handler(nullptr);
     plat::set_console(before);
     return status;
 }
@@ -102,5 +123,7 @@ int pelim_run() {
     }
     int status = pelim_run_on(terminal);
     terminal.stop();
+    // Said on the terminal given back, as the title screen is gone.
+    if (status == STATUS_NO_PRINTER) std::fprintf(stderr, "pelim: %s\n", plat::printer_open_error().c_str());
     return status;
 }

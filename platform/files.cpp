@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace plat {
@@ -117,6 +119,47 @@ FILE *open_file(const std::string &name, const char *mode) {
         std::fclose(f);
         errno = EISDIR;
         return nullptr;
+    }
+    return f;
+}
+
+FILE *open_regular_file(const std::string &name, const char *mode) {
+    std::string path;
+    if (!map_name(name, path)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    path = resolve(path, mode[0] != 'w');
+    bool update = std::strchr(mode, '+') != nullptr;
+    int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    switch (mode[0]) {
+    case 'r': flags |= update ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT; break;
+    case 'a': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        ::close(fd);
+        errno = err;
+        return nullptr;
+    }
+    // Truncated only now that it is known to be a file of its own.
+    if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, mode);
+    if (!f) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
     }
     return f;
 }

@@ -22,6 +22,13 @@ std::string existing_path(const std::string &name);
 // the name as formed. nullptr on failure (errno set).
 FILE *open_file(const std::string &name, const char *mode);
 
+// open_file for files the program reads or writes whole (pelim.ini,
+// pelim.hlp): only a regular file is opened. A FIFO, a device or a folder of
+// that name is refused as if it were missing (nullptr, errno ENXIO or
+// EISDIR), and nothing waits: the name is opened without blocking and looked
+// at before it is used.
+FILE *open_regular_file(const std::string &name, const char *mode);
+
 // True when a file (or folder) of that name exists, by the same matching.
 bool file_exists(const std::string &name);
 bool is_directory(const std::string &name);

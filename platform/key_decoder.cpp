@@ -100,6 +100,10 @@ int sequence_key(const std::string &seq) {
 
     if (kind == 'O') {
         if (final == 'M') return -KB_ENTER;  // keypad Enter
+        // The numeric keypad in application mode: ESC O p..y are 0..9.
+        if (final >= 'p' && final <= 'y') return -('0' + (final - 'p'));
+        if (final >= 'j' && final <= 'o') return -("*+,-./"[final - 'j']);
+        if (final == 'X') return -'=';
         int modifier = n.empty() ? MOD_NONE : n.back();
         return with_modifier(letter_key(final), modifier);
     }
@@ -195,29 +199,56 @@ void key_decoder::feed_char(uint32_t code_point) {
         return;
     }
     flush_pending();
-    // Alt+C on terminals that send meta keys as the eighth bit: 'c' | 0x80
-    // arrives as U+00E3 ('C' | 0x80 as U+00C3); code page 437 has neither.
-    if (code_point == 0xE3 || code_point == 0xC3) {
-        extended(SC_ALT_C);
-        return;
-    }
     typed_high_byte(unicode_to_cp437(code_point));
 }
 
-// A typed character above 0x7F. Byte 0xE0 (alpha) is dropped: the form loop
-// reads it as the prefix of an extended key, which would swallow the key
-// typed after it.
+// A typed character above 0x7F as its code page 437 byte (-1: the page has
+// none). Byte 0xE0 (alpha) is refused too: the form loop reads it as the
+// prefix of an extended key, which would swallow the key typed after it.
 void key_decoder::typed_high_byte(int byte) {
     if (byte >= 0x80 && byte != 0xE0) out.push_back(static_cast<unsigned char>(byte));
+    else ++refused;
+}
+
+void key_decoder::utf8_lead(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        utf8_needed = 1;
+        utf8_code = byte & 0x1F;
+        utf8_least = 0x80;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        utf8_needed = 2;
+        utf8_code = byte & 0x0F;
+        utf8_least = 0x800;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        utf8_needed = 3;
+        utf8_code = byte & 0x07;
+        utf8_least = 0x10000;
+    } else {  // a stray continuation byte, or one UTF-8 never uses
+        ++refused;
+    }
 }
 
 void key_decoder::feed_byte(unsigned char byte) {
+    if (utf8_needed > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            utf8_code = (utf8_code << 6) | (byte & 0x3F);
+            if (--utf8_needed > 0) return;
+            bool valid = utf8_code >= utf8_least && utf8_code <= 0x10FFFF &&
+                         !(utf8_code >= 0xD800 && utf8_code <= 0xDFFF);
+            if (valid) feed_char(utf8_code);
+            else ++refused;
+            return;
+        }
+        // The sequence broke off: it is dropped, and this byte read anew.
+        utf8_needed = 0;
+        ++refused;
+    }
     if (byte < 0x80) {
         ascii(byte);
         return;
     }
     flush_pending();
-    typed_high_byte(byte);
+    utf8_lead(byte);
 }
 
 void key_decoder::feed_key(int curses_key) {
@@ -247,7 +278,13 @@ void key_decoder::feed_key(int curses_key) {
     if (scan) extended(scan);
 }
 
-void key_decoder::timeout() { flush_pending(); }
+void key_decoder::timeout() {
+    flush_pending();
+    if (utf8_needed > 0) {
+        utf8_needed = 0;
+        ++refused;
+    }
+}
 
 int key_decoder::next_byte() {
     int b = out.front();

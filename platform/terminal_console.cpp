@@ -7,28 +7,24 @@
 #include <curses.h>
 #endif
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal_cell.h"
+#include "platform/terminal_lost.h"
 
 namespace plat {
 
 namespace {
 
 const char too_small_text[] = "Pelimar needs a terminal of at least 80 columns and 25 rows.";
-
-// Curses waits this long for the rest of a sequence it knows after an Esc;
-// the decoder waits as long again for one it reads itself, so a lone Esc
-// arrives after about 50 ms.
-constexpr int ESC_WAIT_MS = 25;
-
-// A blocking read that keeps failing means the terminal is gone; the
-// program then gets Esc keys, which lead it out through its own exits.
-constexpr int MAX_FAILED_READS = 100;
 
 SCREEN *screen = nullptr;
 terminal_console *running = nullptr;
@@ -37,12 +33,40 @@ void stop_at_exit() {
     if (running) running->stop();
 }
 
-// Input events from curses: a character, or a key code marked as such.
-constexpr int CURSES_KEY_FLAG = 0x40000000;
+// Set by the signal handlers, acted on by read_byte. The handlers are
+// installed without SA_RESTART, so a wait for a key ends when one comes.
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t end_asked = 0;
+
+void on_resize(int) { resized = 1; }
+void on_end(int) { end_asked = 1; }
+
+// The signals that end the run; SIGWINCH is handled apart.
+const int END_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
+struct sigaction saved_end[3];
+struct sigaction saved_resize;
+
+void catch_signals() {
+    struct sigaction act {};
+    sigemptyset(&act.sa_mask);
+    act.sa_handler = on_resize;
+    sigaction(SIGWINCH, &act, &saved_resize);
+    act.sa_handler = on_end;
+    for (int i = 0; i < 3; ++i) {
+        sigaction(END_SIGNALS[i], nullptr, &saved_end[i]);
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (saved_end[i].sa_handler != SIG_IGN) sigaction(END_SIGNALS[i], &act, nullptr);
+    }
+}
+
+void release_signals() {
+    sigaction(SIGWINCH, &saved_resize, nullptr);
+    for (int i = 0; i < 3; ++i) sigaction(END_SIGNALS[i], &saved_end[i], nullptr);
+}
 
 }  // namespace
 
-terminal_console::terminal_console() {
+terminal_console::terminal_console() : input(STDIN_FILENO), reader(input, esc_delay_from_environment()) {
     std::memset(chars, ' ', sizeof chars);
     std::memset(attrs, 7, sizeof attrs);
 }
@@ -55,18 +79,20 @@ bool terminal_console::start() {
     // Only the character type follows the user's locale: UTF-8 output and
     // input. Numbers keep the C format the printer output relies on.
     std::setlocale(LC_CTYPE, "");
-    // Keys with modifiers that terminfo lists only as extended names
-    // (Ctrl+End) then arrive as sequences the decoder reads.
-    use_extended_names(FALSE);
+    // Installed before curses starts, so curses leaves these signals to us.
+    catch_signals();
     screen = newterm(nullptr, stdout, stdin);
-    if (!screen) return false;
+    if (!screen) {
+        release_signals();
+        return false;
+    }
     set_term(screen);
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    set_escdelay(ESC_WAIT_MS);
+    // Keys are read from the terminal's bytes, not through curses; curses
+    // must not hold back the picture while keys wait to be read.
+    typeahead(-1);
     terminal_cells_init();
     started = true;
     running = this;
@@ -88,6 +114,17 @@ void terminal_console::stop() {
     screen = nullptr;
     started = false;
     running = nullptr;
+    release_signals();
+}
+
+// The terminal changed its size: curses learns the new one, and the
+// picture (or the sentence) is painted again.
+void terminal_console::resize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        resizeterm(ws.ws_row, ws.ws_col);
+    check_size();
+    wrefresh(stdscr);
 }
 
 // Paints the picture when the terminal holds 80 x 25, else the sentence.
@@ -174,57 +211,28 @@ void terminal_console::refresh() {
     wrefresh(stdscr);
 }
 
-// One input event from curses: a character, a key code or'ed with CURSES_KEY_FLAG,
-// or ERR when none came (only when not waiting).
-int terminal_console::next_input(bool wait) {
-    wtimeout(stdscr, wait ? -1 : ESC_WAIT_MS);
-#ifdef PELIM_NCURSESW
-    wint_t ch = 0;
-    int r = wget_wch(stdscr, &ch);
-    if (r == ERR) return ERR;
-    if (r == KEY_CODE_YES) return static_cast<int>(ch) | CURSES_KEY_FLAG;
-    return static_cast<int>(ch);
-#else
-    int ch = wgetch(stdscr);
-    if (ch == ERR) return ERR;
-    if (ch >= KEY_MIN) return ch | CURSES_KEY_FLAG;
-    return ch;
-#endif
-}
-
 int terminal_console::read_byte() {
     if (!started) return 27;
     refresh();
-    while (!decoder.has_output()) {
-        bool wait = !decoder.waiting();
-        errno = 0;
-        int in = next_input(wait);
-        if (in == ERR) {
-            if (!wait) {
-                decoder.timeout();
-            } else if (errno != EINTR && ++failed_reads > MAX_FAILED_READS) {
-                return 27;
-            }
+    for (;;) {
+        if (end_asked) terminal_lost();
+        if (resized) {
+            resized = 0;
+            resize();
+        }
+        int b = reader.next_byte();
+        if (b >= 0) {
+            if (fits) return b;
+            reader.discard();  // the rest of the key, typed while too small
             continue;
         }
-        failed_reads = 0;
-        if (in & CURSES_KEY_FLAG) {
-            int key = in & ~CURSES_KEY_FLAG;
-            if (key == KEY_RESIZE) {
-                check_size();
-                wrefresh(stdscr);
-                continue;
-            }
-            if (fits) decoder.feed_key(key);
-        } else if (fits) {
-#ifdef PELIM_NCURSESW
-            decoder.feed_char(static_cast<uint32_t>(in));
-#else
-            decoder.feed_byte(static_cast<unsigned char>(in));
-#endif
+        if (b == INPUT_REFUSED) {
+            if (fits) bell();
+        } else if (b == INPUT_LOST) {
+            terminal_lost();
         }
+        // INPUT_INTERRUPTED: look at the signals again.
     }
-    return decoder.next_byte();
 }
 
 }  // namespace plat

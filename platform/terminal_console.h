@@ -3,6 +3,13 @@
 // a resize it paints it again, and while the terminal is smaller than
 // 80 x 25 it shows a plain sentence instead (and drops the keys typed then).
 //
+// Keys are read from the terminal's bytes by the key reader (UTF-8 turned
+// into code page 437, the Esc delay, xterm and VT sequences), not through
+// curses. When the terminal goes away (end of input, hang-up, read error) or
+// SIGHUP, SIGINT or SIGTERM arrives, read_byte calls plat::terminal_lost(),
+// which ends the program; it never returns then. SIGHUP and SIGINT stay
+// ignored when the program was started with them ignored (nohup).
+//
 // Use from the program's entry:
 //     plat::terminal_console terminal;
 //     if (!terminal.start()) return 1;   // no usable terminal
@@ -13,7 +20,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "platform/key_decoder.h"
+#include "platform/key_reader.h"
 
 namespace plat {
 
@@ -44,8 +51,8 @@ public:
     void refresh() override;
 
 private:
-    int next_input(bool wait);
     void check_size();
+    void resize();
     void paint_all();
     void paint_cell(int r, int c);
     void place_cursor();
@@ -57,8 +64,8 @@ private:
     int shape_start = 6, shape_end = 7;
     bool started = false;
     bool fits = false;
-    int failed_reads = 0;
-    key_decoder decoder;
+    fd_input_source input;
+    key_reader reader;
 };
 
 }  // namespace plat

@@ -98,7 +98,9 @@ void scr_edit_typed(int key) {
             return;
         }
         if ((flags & SCR_UPPER) && key >= 'a' && key <= 'z') key -= 'a' - 'A';
-        if (key < 33 || key > 126) return;
+        // Control characters are dropped; letters beyond ASCII arrive as
+        // their code page 437 bytes (128 to 255) and are typed like any other.
+        if (key < 33 || key == 127 || key > 255) return;
     }
     type_char(static_cast<char>(key));
 }

@@ -58,7 +58,7 @@ void convert_old_record(settings_rec &settings, FILE *f) {
 
 void read_settings_file(const char *path, settings_record_set &saved) {
     settings_rec &settings = saved.settings;
-    FILE *f = plat::open_file(path, "rb");
+    FILE *f = plat::open_regular_file(path, "rb");
     if (!f) {
         set_defaults(saved);
         return;

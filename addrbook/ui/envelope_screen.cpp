@@ -8,6 +8,7 @@
 #include "print/layout.h"
 #include "print/piece.h"
 #include "print/ui/choose_label.h"
+#include "screen/print_result.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -149,7 +150,8 @@ void print_single_piece(bool *redraw) {
         if (layout.labels_per_sheet != 0) std::fputs("\f", printer_stream);
     }
     send_single_job_closing(job);
-    std::strcpy(pending_message, text);
+    // The success text only when the printer took the whole job.
+    scr_end_print_job(printer_stream, text, pending_message, sizeof pending_message);
 }
 
 void single_envelope_screen() {

@@ -127,7 +127,7 @@ void fail(FILE *f, const char *message) {
 
 void show_help(int section) {
     scr_clear_screen();
-    FILE *f = plat::open_file(HELP_FILE, "r");
+    FILE *f = plat::open_regular_file(HELP_FILE, "r");
     if (!f) f = open_installed_help();
     if (!f) {
         std::snprintf(pending_message, sizeof pending_message, "%s",

@@ -429,3 +429,30 @@ TEST_F(EnvelopeScreenTest, LongFileNameInTheSettingsIsCutToTheField) {
 }
 
 }  // namespace
+
+// A printer that does not take the job: its reason on the message line, in
+// red with the bell, and never the success message.
+TEST_F(EnvelopeScreenTest, F10ReportsAPrinterThatFailed) {
+    const struct {
+        const char *sink;
+        const char *message;
+    } cases[] = {
+        {"/dev/full", "Printer failed: No space left on device"},
+        {"|false", "Printer command failed: exit status 1, see pelim.log"},
+        {"|head -c 10 >/dev/null", "Printer command failed: it stopped reading, see pelim.log"},
+    };
+    return_address = make_record(HOME);
+    send_address = make_record(FRIEND);
+    for (const auto &c : cases) {
+        scoped_env env("PELIM_PRINTER", c.sink);
+        plat::printer_close(printer_stream);
+        printer_stream = plat::printer_open();
+        ASSERT_NE(printer_stream, nullptr) << c.sink;
+        mc.bells = 0;
+        feed({F10});
+        EXPECT_FALSE(run_screen());
+        EXPECT_EQ(mc.line(25), c.message) << c.sink;
+        EXPECT_EQ(mc.attr_at(25, 1), 4) << c.sink;
+        EXPECT_EQ(mc.bells, 1) << c.sink;
+    }
+}

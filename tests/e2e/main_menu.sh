@@ -53,7 +53,10 @@ SECOND_PAGE=$(screen)
 keys PageUp
 wait_for "Choosing an option"
 [[ "$(row 1)" == *"Main Menu"* ]] || fail "PgUp did not go back to the first page"
+# A lone Esc acts once the Esc delay has passed; the help page itself names
+# "Enter Option ===>", so the help's key line going is what tells.
 keys Escape
+wait_gone "Pg_Dn - Next Page"
 wait_for "Enter Option ===>"
 [[ "$(row 7)" == "1 - Print a Single Envelope/Maintain Address File"* ]] ||
     fail "menu not drawn again after help"

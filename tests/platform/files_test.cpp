@@ -129,3 +129,34 @@ TEST(FileNames, RemoveAndFreeSpace) {
     EXPECT_FALSE(plat::file_exists(dir / "MAILT@@@.PTR"));
     EXPECT_NE(plat::remove_file(dir / "mailt@@@.ptr"), 0);
 }
+
+// Files read or written whole are opened only when they are regular files:
+// a FIFO (which would wait for a writer or reader), a device or a folder of
+// that name is refused at once as if missing.
+TEST(OpenRegularFile, SpecialFilesAreRefusedWithoutWaiting) {
+    working_folder dir;
+    ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+    ASSERT_EQ(mkdir("folder.ini", 0700), 0);
+    for (const char *mode : {"r", "rb", "wb", "a"}) {
+        EXPECT_EQ(plat::open_regular_file("pipe.ini", mode), nullptr) << mode;
+        EXPECT_EQ(plat::open_regular_file("/dev/null", mode), nullptr) << mode;
+        EXPECT_EQ(plat::open_regular_file("folder.ini", mode), nullptr) << mode;
+    }
+    EXPECT_EQ(plat::open_regular_file("PIPE.INI", "rb"), nullptr);  // found whatever its case
+    EXPECT_EQ(plat::open_regular_file("/dev/zero", "rb"), nullptr);
+    EXPECT_EQ(errno, ENXIO);
+
+    write_file(dir / "Real.ini", "old contents");
+    FILE *f = plat::open_regular_file("real.ini", "rb");  // found whatever its case
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), "old contents");  // and closed
+    f = plat::open_regular_file("Real.ini", "wb");  // truncated, then written
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(read_file(dir / "Real.ini"), "new");
+    f = plat::open_regular_file("created.ini", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(std::filesystem::exists(dir / "created.ini"));
+}

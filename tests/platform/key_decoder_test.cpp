@@ -175,25 +175,73 @@ TEST(KeyDecoder, WideCharactersBecomeCodePage437) {
         {0x00A0, {0xFF}},  // no-break space
         {0x2500, {0xC4}},  // box line
         {0x20AC, {}},      // euro: not in the page
-        {0x00E3, ext(46)}, // meta-c as the eighth bit
-        {0x00C3, ext(46)}, // meta-C
+        {0x00E3, {}},      // ã: not in the page either
+        {0x03B1, {}},      // alpha: 0xE0 would be read as a key prefix
     };
     for (const auto &c : cases) {
         key_decoder d;
         d.feed_char(c.cp);
         EXPECT_EQ(drain(d), c.bytes) << std::hex << c.cp;
+        // What gives no byte is refused, so the console rings the bell.
+        EXPECT_EQ(d.take_refused(), c.bytes.empty() ? 1 : 0) << std::hex << c.cp;
+        EXPECT_EQ(d.take_refused(), 0);
     }
 }
 
-TEST(KeyDecoder, RawBytesPassUnchangedButAlphaIsDropped) {
-    // 0xE0 would be taken for an extended-key prefix and eat the next key.
+// Raw terminal bytes, read as UTF-8 whatever the locale says.
+TEST(KeyDecoder, RawBytesAreUtf8) {
+    struct {
+        const char *what;
+        std::string input;
+        std::vector<int> bytes;
+        int refused;
+    } cases[] = {
+        {"accented name", "Caf\xC3\xA9 M\xC3\xBCller", {'C', 'a', 'f', 0x82, ' ', 'M', 0x81, 'l', 'l', 'e', 'r'}, 0},
+        {"three-byte character", "\xE2\x94\x80", {0xC4}, 0},
+        {"character the page lacks", "\xE2\x82\xACx", {'x'}, 1},
+        {"alpha is refused", "\xCE\xB1x", {'x'}, 1},
+        {"0xFF, then a key", "\xFFx", {'x'}, 1},
+        {"lone lead byte, then a key", "\xC3x", {'x'}, 1},
+        {"Latin-1 e-acute, then keys", "\xE9" "ab", {'a', 'b'}, 1},
+        {"Alt+c as the eighth bit, then a key", "\xE3" "c", {'c'}, 1},
+        {"lead byte broken by Esc and a digit", "\xC3\x1b" "1", ext(59), 1},
+        {"lead byte broken by another character", "\xC3\xC3\xA9", {0x82}, 1},
+        {"cut three-byte sequence", "\xE2\x94x", {'x'}, 1},
+        {"stray continuation byte", "\x80x", {'x'}, 1},
+        {"overlong two-byte form", "\xC0\xAFx", {'x'}, 2},
+        {"overlong three-byte form", "\xE0\x80\xAFx", {'x'}, 1},
+        {"surrogate", "\xED\xA0\x80x", {'x'}, 1},
+        {"beyond the page", "\xF0\x9F\x98\x80x", {'x'}, 1},
+        {"Esc, then a character", "\x1b\xC3\xA9", {27, 0x82}, 0},
+        {"Linux console F1 after an invalid byte", "\xFF\x1b[[A", ext(59), 1},
+    };
+    for (const auto &c : cases) {
+        key_decoder d;
+        for (unsigned char b : c.input) d.feed_byte(b);
+        if (d.waiting()) d.timeout();
+        EXPECT_EQ(drain(d), c.bytes) << c.what;
+        EXPECT_EQ(d.take_refused(), c.refused) << c.what;
+    }
+}
+
+TEST(KeyDecoder, LeadByteWithoutItsRestIsRefusedOnTimeout) {
     key_decoder d;
-    d.feed_byte(0x82);
-    d.feed_byte(0xE0);
-    d.feed_char(0x3B1);  // Greek alpha, 0xE0 in code page 437
-    d.feed_byte('\r');
-    EXPECT_EQ(drain(d), (std::vector<int>{0x82, 13}));
-    d.feed_byte(27);
-    d.feed_byte('5');
-    EXPECT_EQ(drain(d), ext(63));
+    d.feed_byte(0xC3);
+    EXPECT_TRUE(d.waiting());
+    EXPECT_FALSE(d.has_output());
+    d.timeout();
+    EXPECT_FALSE(d.waiting());
+    EXPECT_FALSE(d.has_output());
+    EXPECT_EQ(d.take_refused(), 1);
+    d.feed_byte('x');
+    EXPECT_EQ(drain(d), std::vector<int>{'x'});
+}
+
+TEST(KeyDecoder, KeypadInApplicationModeGivesItsCharacters) {
+    const sequence_case cases[] = {
+        {"0", "\x1bOp", {'0'}}, {"5", "\x1bOu", {'5'}}, {"9", "\x1bOy", {'9'}},
+        {"*", "\x1bOj", {'*'}}, {"+", "\x1bOk", {'+'}}, {"-", "\x1bOm", {'-'}},
+        {".", "\x1bOn", {'.'}}, {"/", "\x1bOo", {'/'}}, {"=", "\x1bOX", {'='}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(typed(c.input), c.bytes) << c.what;
 }

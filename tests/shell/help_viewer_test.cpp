@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/keys.h"
 #include "platform/services.h"
@@ -227,6 +228,15 @@ TEST_F(HelpViewerTest, MissingFileLeavesMessageForTheNextFormRun) {
     EXPECT_STREQ(pending_message, "eUnable to open the help file. Help not available.");
     EXPECT_TRUE(mc.shots.empty());
     EXPECT_EQ(mc.bells, 0);
+}
+
+TEST_F(HelpViewerTest, FifoAsTheHelpFileIsTakenAsMissing) {
+    std::remove("pelim.hlp");
+    ASSERT_EQ(mkfifo("pelim.hlp", 0600), 0);  // would wait for a writer if opened
+
+    run(1);
+
+    EXPECT_STREQ(pending_message, "eUnable to open the help file. Help not available.");
 }
 
 TEST_F(HelpViewerTest, HelpFileNameInOtherCaseIsFound) {

@@ -98,6 +98,17 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndClearsWhatWasThere) {
     EXPECT_EQ(block(send_address), std::string(ADDRESS_RECORD_SIZE, '\0'));
 }
 
+// A FIFO named pelim.ini would wait for a writer: it is refused as if
+// missing, both when loading and when saving.
+TEST_F(SettingsTest, FifoAsTheSettingsFileIsTakenAsMissing) {
+    ASSERT_EQ(mkfifo("pelim.ini", 0600), 0);
+    load_settings();
+    EXPECT_EQ(settings.printer_type(), 'H');
+    EXPECT_EQ(settings.version_stamp(), 0);
+    save_settings();
+    EXPECT_NE(mc.dump().find("new address not saved"), std::string::npos);
+}
+
 TEST_F(SettingsTest, NewFormReadsRecordAndBothAddresses) {
     std::string file = new_file(530, 9, 'L', 'A', 'N', "people.dat");
     write_file("pelim.ini", file);
