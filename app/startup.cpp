@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_lost.h"
+#include "render/render.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -62,6 +63,14 @@ int shut_down() {
 // true to wait again, false when the user gave the job up with Esc.
 bool printer_wait_prompt() { return scr_printer_ready(message_row) == 1; }
 
+// A PDF printer (PELIM_PRINTER=pdf:...): each job drawn on the paper the
+// setup names, which the printer bytes of some families do not say.
+bool pdf_of_job(const std::string &printer_bytes, std::string &pdf, std::string &error) {
+    render::options opts;
+    opts.paper = settings.paper_number();
+    return render::render_to_pdf_bytes(printer_bytes, opts, pdf, error);
+}
+
 // The terminal went away (or SIGHUP, SIGINT, SIGTERM came) wherever the
 // program waited for a key: it ends as after Esc in the main menu, with the
 // printer and the open address file closed, and the status
@@ -91,6 +100,7 @@ int pelim_run_on(plat::console &console) {
     plat::set_console(&console);
     plat::set_terminal_lost_handler(terminal_gone);
     plat::printer_set_wait_handler(printer_wait_prompt);
+    plat::printer_set_pdf_converter(pdf_of_job);
 
     int status = start_up();
     if (status == 0) {

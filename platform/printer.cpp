@@ -23,7 +23,7 @@ namespace plat {
 
 namespace {
 
-enum class sink_kind { memory, file, device, fifo, command };
+enum class sink_kind { memory, file, device, fifo, command, pdf };
 
 // Where the bytes of a printer stream go, and how the job in progress
 // stands.
@@ -42,6 +42,12 @@ struct printer_sink {
     bool stopped_reading = false; // the command left bytes of the job unread
     int writing = 0;              // writes in progress (the wait handler may run in one)
     bool shut = false;            // closed while a write was in progress: drops all
+    // A PDF sink: the job's printer bytes, kept until the job ends; then
+    // its PDF goes to the next numbered file of the path in name, or to
+    // the command in pdf_command when that is set.
+    std::string job_bytes;
+    std::string pdf_command;
+    bool sending_pdf = false;     // the job's PDF is being written out
 };
 
 std::vector<printer_sink *> open_sinks;
@@ -49,6 +55,7 @@ printer_sink *current_sink = nullptr;  // the program's printer, asked for the p
 int test_status = -1;
 int wait_override = -1;
 printer_wait_handler wait_handler = nullptr;
+pdf_converter converter = nullptr;
 std::string open_error;
 
 constexpr int STATUS_SELECTED = 0x10;
@@ -221,7 +228,12 @@ void write_all(printer_sink *s, const char *data, size_t n) {
         s->memory->append(data, n);
         return;
     }
-    if (s->kind == sink_kind::command && s->child < 0 && !start_command(s)) return;
+    if (s->kind == sink_kind::pdf && !s->sending_pdf) {
+        s->job_bytes.append(data, n);
+        return;
+    }
+    bool to_command = s->kind == sink_kind::command || (s->kind == sink_kind::pdf && !s->pdf_command.empty());
+    if (to_command && s->child < 0 && !start_command(s)) return;
     if (s->kind == sink_kind::fifo && s->fd < 0 && !wait_for_reader(s)) return;
     int64_t deadline = now_ms() + wait_ms();
     while (n > 0) {
@@ -248,7 +260,7 @@ void write_all(printer_sink *s, const char *data, size_t n) {
             }
             continue;
         }
-        if (err == EPIPE && s->kind == sink_kind::command) {
+        if (err == EPIPE && to_command) {
             // The command stopped reading; its exit status says more.
             s->stopped_reading = true;
             return;
@@ -360,12 +372,69 @@ void finish_command(printer_sink *s) {
     log_line(std::string("the print job failed: ") + text);
 }
 
+// The numbered file a PDF job goes to: the path with -1, -2, ... before its
+// extension, the first number not taken yet, so no earlier job is lost.
+// Opens it (created, never replacing a file); -1 with errno on failure.
+int open_numbered_pdf(const std::string &path, std::string &name) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        dot = path.size();
+    for (int n = 1; n < 100000; ++n) {
+        name = path.substr(0, dot) + "-" + std::to_string(n) + path.substr(dot);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The end of a PDF job: its bytes drawn as PDF, written to the next
+// numbered file or sent to the command as any command's job is.
+void finish_pdf(printer_sink *s) {
+    std::string bytes;
+    bytes.swap(s->job_bytes);
+    if (bytes.empty() || s->job.result != printer_job_result::PRINTED) return;
+    std::string pdf, error;
+    if (!converter) {
+        fail(s, "Printer failed: this program cannot make PDF");
+        return;
+    }
+    if (!converter(bytes, pdf, error)) {
+        fail(s, "Printer failed: no PDF made: " + error);
+        return;
+    }
+    if (!s->pdf_command.empty()) {
+        s->sending_pdf = true;
+        write_all(s, pdf.data(), pdf.size());
+        s->sending_pdf = false;
+        finish_command(s);
+        return;
+    }
+    std::string name;
+    int fd = open_numbered_pdf(s->name, name);
+    if (fd < 0) {
+        fail_errno(s, errno);
+        return;
+    }
+    s->fd = fd;
+    s->sending_pdf = true;
+    write_all(s, pdf.data(), pdf.size());
+    s->sending_pdf = false;
+    if (::close(fd) != 0) fail_errno(s, errno);
+    s->fd = -1;
+    if (s->job.result != printer_job_result::PRINTED) std::remove(name.c_str());
+}
+
 int sink_close(void *cookie) {
     auto *s = static_cast<printer_sink *>(cookie);
     open_sinks.erase(std::remove(open_sinks.begin(), open_sinks.end(), s), open_sinks.end());
     if (current_sink == s) current_sink = nullptr;
     int result = 0;
-    if (s->kind == sink_kind::command) {
+    if (s->kind == sink_kind::pdf) {
+        finish_pdf(s);
+        if (s->job.result != printer_job_result::PRINTED) result = EOF;
+    } else if (s->kind == sink_kind::command) {
         finish_command(s);
         if (s->job.result != printer_job_result::PRINTED) result = EOF;
     } else if (s->fd >= 0 && ::close(s->fd) != 0) {
@@ -396,6 +465,26 @@ FILE *wrap(printer_sink *s) {
 bool open_sink(printer_sink *s) {
     const char *value = std::getenv("PELIM_PRINTER");
     std::string name = value && *value ? value : "pelim.prn";
+    if (name.compare(0, 4, "pdf:") == 0) {
+        // Each job drawn as PDF: to numbered files of a path, or to a command.
+        s->kind = sink_kind::pdf;
+        std::string target = name.substr(4);
+        if (!target.empty() && target[0] == '|') {
+            s->pdf_command = target.substr(1);
+            if (s->pdf_command.find_first_not_of(" \t") == std::string::npos) {
+                open_error = "no command after 'pdf:|' in PELIM_PRINTER";
+                return false;
+            }
+            s->name = s->pdf_command;
+        } else {
+            if (target.empty()) {
+                open_error = "no file name after 'pdf:' in PELIM_PRINTER";
+                return false;
+            }
+            s->name = target;
+        }
+        return true;
+    }
     if (name[0] == '|') {
         s->kind = sink_kind::command;
         s->name = name.substr(1);
@@ -430,7 +519,8 @@ bool open_sink(printer_sink *s) {
 // Whether the sink takes bytes now.
 bool takes_bytes(printer_sink *s) {
     switch (s->kind) {
-    case sink_kind::memory: return true;
+    case sink_kind::memory:
+    case sink_kind::pdf: return true;
     case sink_kind::fifo:
         if (s->fd < 0) return open_fifo(s) == 0;
         return writable(s->fd);
@@ -479,6 +569,7 @@ printer_job_result printer_end_job(FILE *stream) {
     printer_sink *s = sink_of(stream);
     if (!s) return printer_job_result();
     std::fflush(stream);
+    if (s->kind == sink_kind::pdf) finish_pdf(s);
     if (s->kind == sink_kind::command) finish_command(s);
     if (s->kind == sink_kind::fifo && s->job.result == printer_job_result::FAILED && s->fd >= 0) {
         ::close(s->fd);  // the reader went away: open it anew for the next job
@@ -510,6 +601,8 @@ int printer_close(FILE *stream) {
 }
 
 void printer_set_wait_handler(printer_wait_handler handler) { wait_handler = handler; }
+
+void printer_set_pdf_converter(pdf_converter convert) { converter = convert; }
 
 void printer_set_wait_ms(int ms) { wait_override = ms < 0 ? -1 : ms; }
 

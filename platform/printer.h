@@ -28,7 +28,8 @@ namespace plat {
 
 // Opens the sink named by PELIM_PRINTER: unset or empty, "pelim.prn" in the
 // current directory, appended to; a path, that file or device (a file is
-// appended to); "|command", a pipe to that command line. Returns nullptr
+// appended to); "|command", a pipe to that command line; "pdf:PATH" or
+// "pdf:|command", each job as a PDF (below). Returns nullptr
 // when the sink cannot be opened; printer_open_error() then says why.
 FILE *printer_open();
 
@@ -65,6 +66,15 @@ printer_job_result printer_end_job(FILE *stream);
 // handler the job is given up at once.
 using printer_wait_handler = bool (*)();
 void printer_set_wait_handler(printer_wait_handler handler);
+
+// A PDF sink (PELIM_PRINTER "pdf:PATH" or "pdf:|command") keeps each job's
+// printer bytes and, when the job ends, has them drawn as PDF by the
+// converter the program installs: true with the PDF, or false with a reason.
+// The PDF goes to PATH with -1, -2, ... before its extension (the first
+// number not taken, so no earlier job is lost), or to the command as the
+// input of its job. A PDF sink is always ready.
+using pdf_converter = bool (*)(const std::string &printer_bytes, std::string &pdf, std::string &error);
+void printer_set_pdf_converter(pdf_converter convert);
 
 // The printer wait in milliseconds; -1 goes back to the default: the
 // environment variable PELIM_PRINTER_WAIT in seconds (fractions allowed),

@@ -297,3 +297,104 @@ TEST(PrinterJobs, OpenFailureSaysWhy) {
         EXPECT_EQ(plat::printer_open_error(), "no printer command after '|' in PELIM_PRINTER");
     }
 }
+
+// A PDF sink keeps each job's printer bytes and hands them to the converter
+// the program installs when the job ends. The converter here marks its
+// output so the tests see exactly which bytes were converted.
+namespace {
+
+bool marking_converter(const std::string &bytes, std::string &pdf, std::string &error) {
+    if (bytes.find("BAD") != std::string::npos) {
+        error = "unreadable job";
+        return false;
+    }
+    pdf = "%PDF of [" + bytes + "]";
+    return true;
+}
+
+struct pdf_converter_installed {
+    pdf_converter_installed() { plat::printer_set_pdf_converter(marking_converter); }
+    ~pdf_converter_installed() { plat::printer_set_pdf_converter(nullptr); }
+};
+
+}  // namespace
+
+TEST(PdfSink, EachJobGoesToTheNextNumberedFile) {
+    temp_folder dir;
+    pdf_converter_installed converter;
+    write_file(dir / "job-1.pdf", "an earlier job");
+    scoped_env env("PELIM_PRINTER", ("pdf:" + (dir / "job.pdf")).c_str());
+    FILE *f = plat::printer_open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(plat::printer_port_status(0), 0x10);  // always ready
+
+    print(f, "first\n");
+    EXPECT_TRUE(plat::printer_end_job(f).printed());
+    print(f, "second");
+    EXPECT_TRUE(plat::printer_end_job(f).printed());
+    EXPECT_TRUE(plat::printer_end_job(f).printed());  // an empty job makes no file
+    print(f, "third");
+    EXPECT_EQ(plat::printer_close(f), 0);  // closing ends the job in progress
+
+    EXPECT_EQ(read_file(dir / "job-1.pdf"), "an earlier job");
+    EXPECT_EQ(read_file(dir / "job-2.pdf"), "%PDF of [first\r\n]");
+    EXPECT_EQ(read_file(dir / "job-3.pdf"), "%PDF of [second]");
+    EXPECT_EQ(read_file(dir / "job-4.pdf"), "%PDF of [third]");
+    EXPECT_FALSE(std::filesystem::exists(dir / "job-5.pdf"));
+}
+
+TEST(PdfSink, FailuresAreTheJobsAndLeaveNoFile) {
+    temp_folder dir;
+    {
+        pdf_converter_installed converter;
+        scoped_env env("PELIM_PRINTER", ("pdf:" + (dir / "out")).c_str());
+        FILE *f = plat::printer_open();
+        ASSERT_NE(f, nullptr);
+        print(f, "BAD bytes");
+        plat::printer_job_result r = plat::printer_end_job(f);
+        EXPECT_FALSE(r.printed());
+        EXPECT_EQ(r.text, "Printer failed: no PDF made: unreadable job");
+        print(f, "good");
+        EXPECT_TRUE(plat::printer_end_job(f).printed());
+        EXPECT_EQ(plat::printer_close(f), 0);
+        EXPECT_EQ(read_file(dir / "out-1"), "%PDF of [good]");  // no extension: the number at the end
+    }
+    {
+        pdf_converter_installed converter;
+        scoped_env env("PELIM_PRINTER", ("pdf:" + (dir / "no such folder/x.pdf")).c_str());
+        FILE *f = plat::printer_open();
+        ASSERT_NE(f, nullptr);
+        print(f, "job");
+        EXPECT_EQ(plat::printer_end_job(f).text, "Printer failed: No such file or directory");
+        plat::printer_close(f);
+    }
+    for (const char *value : {"pdf:", "pdf:|", "pdf:|  "}) {
+        scoped_env env("PELIM_PRINTER", value);
+        EXPECT_EQ(plat::printer_open(), nullptr) << value;
+        EXPECT_NE(plat::printer_open_error().find("PELIM_PRINTER"), std::string::npos) << value;
+    }
+}
+
+TEST(PdfSink, ACommandGetsEachJobsPdfAndItsFailureIsReported) {
+    temp_folder dir;
+    scoped_cwd cwd(dir.path);
+    pdf_converter_installed converter;
+    {
+        scoped_env env("PELIM_PRINTER", "pdf:|cat >> printed.pdf");
+        FILE *f = plat::printer_open();
+        ASSERT_NE(f, nullptr);
+        print(f, "one");
+        EXPECT_TRUE(plat::printer_end_job(f).printed());
+        print(f, "two");
+        EXPECT_EQ(plat::printer_close(f), 0);
+        EXPECT_EQ(read_file(dir / "printed.pdf"), "%PDF of [one]%PDF of [two]");
+    }
+    {
+        scoped_env env("PELIM_PRINTER", "pdf:|cat > /dev/null; exit 3");
+        FILE *f = plat::printer_open();
+        ASSERT_NE(f, nullptr);
+        print(f, "job");
+        EXPECT_EQ(plat::printer_end_job(f).text, "Printer command failed: exit status 3, see pelim.log");
+        plat::printer_close(f);
+    }
+}
