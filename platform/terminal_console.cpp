@@ -192,6 +192,39 @@ int terminal_console::next_input(bool wait) {
 #endif
 }
 
+// Asks curses for input without waiting; what came is handed back to curses
+// for read_byte to take as usual.
+bool terminal_console::key_waiting() {
+    if (!started) return false;
+    if (decoder.has_output() || decoder.waiting()) return true;
+    wtimeout(stdscr, 0);
+#ifdef PELIM_NCURSESW
+    wint_t ch = 0;
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) return false;
+    if (r == KEY_CODE_YES) {
+        if (ch == KEY_RESIZE) {
+            check_size();
+            wrefresh(stdscr);
+            return false;
+        }
+        ungetch(static_cast<int>(ch));
+    } else {
+        unget_wch(static_cast<wchar_t>(ch));
+    }
+#else
+    int ch = wgetch(stdscr);
+    if (ch == ERR) return false;
+    if (ch == KEY_RESIZE) {
+        check_size();
+        wrefresh(stdscr);
+        return false;
+    }
+    ungetch(ch);
+#endif
+    return true;
+}
+
 int terminal_console::read_byte() {
     if (!started) return 27;
     refresh();

@@ -42,6 +42,7 @@ public:
     void bell() override;
     void clear() override;
     void refresh() override;
+    bool key_waiting() override;
 
 private:
     int next_input(bool wait);
