@@ -3,6 +3,7 @@
 
 #include "addrbook/ui/envelope_screen.h"
 #include "app/startup.h"
+#include "bulk/ui/bulk_screen.h"
 #include "print/ui/setup_screen.h"
 #include "shell/ui/state.h"
 
@@ -19,7 +20,7 @@ struct menu_choice {
 
 const menu_choice CHOICES[] = {
     {'1', single_envelope_screen},
-    {'2', nullptr},  // bulk mailing
+    {'2', bulk_mailing_screen},
     {'3', nullptr},  // list an address file
     {'4', nullptr},  // merge two address files
     {'5', nullptr},  // delete an address file

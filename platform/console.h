@@ -35,6 +35,9 @@ public:
     virtual void clear() = 0;
     // Brings the display up to date.
     virtual void refresh() = 0;
+    // True when a key has been typed that read_byte would deliver without
+    // waiting. Never waits itself; a long job asks it between pieces of work.
+    virtual bool key_waiting() { return false; }
 };
 
 }  // namespace plat

@@ -63,4 +63,12 @@ int key_reader::next_byte() {
     }
 }
 
+bool key_reader::key_waiting() {
+    if (decoder.has_output() || decoder.waiting()) return true;
+    unsigned char buf[256];
+    int n = source.read_some(buf, sizeof buf, 0);
+    if (n > 0) feed(buf, n);
+    return n == INPUT_LOST || decoder.has_output() || decoder.waiting();
+}
+
 }  // namespace plat

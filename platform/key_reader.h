@@ -61,6 +61,10 @@ public:
     // or INPUT_LOST. After INPUT_REFUSED and INPUT_INTERRUPTED the caller
     // calls again; nothing decoded is lost by either.
     int next_byte();
+    // True when a key, or the start of one, is there or arrives without
+    // waiting; also when the input was lost (next_byte then says so).
+    // Never waits.
+    bool key_waiting();
     // Drops what was decoded but not taken (keys typed while the terminal
     // was too small).
     void discard() { decoder.discard_output(); }

@@ -1,5 +1,6 @@
 #include "platform/memory_console.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace plat {
@@ -24,7 +25,29 @@ int memory_console::read_byte() {
     if (input.empty()) throw script_exhausted();
     int b = input.front();
     input.pop_front();
+    if (arrived > 0) --arrived;
     return b;
+}
+
+bool memory_console::key_waiting() {
+    ++polls;
+    while (!busy.empty() && busy.front().due <= polls) {
+        // After the bytes that arrived before, ahead of the script.
+        for (unsigned char c : busy.front().bytes) {
+            input.insert(input.begin() + static_cast<std::ptrdiff_t>(arrived), c);
+            ++arrived;
+        }
+        busy.pop_front();
+    }
+    return arrived > 0;
+}
+
+void memory_console::type_while_busy(int poll, const std::string &bytes) {
+    if (bytes.empty()) return;
+    int due = polls + (poll < 1 ? 1 : poll);
+    auto at = busy.begin();
+    while (at != busy.end() && at->due <= due) ++at;
+    busy.insert(at, {due, bytes});
 }
 
 void memory_console::clear() {

@@ -32,12 +32,22 @@ public:
     void bell() override { ++bells; }
     void clear() override;
     void refresh() override {}
+    bool key_waiting() override;
 
     // Scripted input. Plain bytes, or an extended key (0 then scan code).
     void type(const std::string &bytes);
     void key(int scan_code);
     void byte(int b);
     size_t pending_input() const { return input.size(); }
+
+    // Keys typed while the program is busy. The script above is never
+    // reported by key_waiting(), so a test's keys are read only where the
+    // program waits for them; these bytes arrive at the poll-th call of
+    // key_waiting() from now (1: the next call), and read_byte() then
+    // delivers them before the rest of the script.
+    void type_while_busy(int poll, const std::string &bytes);
+    // Calls of key_waiting() so far.
+    int polls = 0;
 
     // Reading the grid.
     unsigned char char_at(int row, int col) const;
@@ -58,6 +68,12 @@ private:
     unsigned char chars[SCREEN_ROWS][SCREEN_COLS];
     unsigned char attrs[SCREEN_ROWS][SCREEN_COLS];
     std::deque<int> input;
+    struct busy_keys {
+        int due;  // the value of polls at which they arrive
+        std::string bytes;
+    };
+    std::deque<busy_keys> busy;
+    size_t arrived = 0;  // bytes at the front of input that have arrived
 };
 
 }  // namespace plat

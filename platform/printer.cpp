@@ -270,19 +270,40 @@ void write_all(printer_sink *s, const char *data, size_t n) {
     }
 }
 
-// Text mode: each line feed goes out as carriage return and line feed.
+// Text mode: each line feed goes out as carriage return and line feed. The
+// text between line feeds is copied in runs, not byte by byte: a bulk run
+// sends hundreds of megabytes through here.
 ssize_t sink_write(void *cookie, const char *buf, size_t size) {
     auto *s = static_cast<printer_sink *>(cookie);
     ++s->writing;
-    char out[1024];
+    // Copied in runs between line feeds, 16 KB at a time: a bulk run sends
+    // hundreds of megabytes through here.
+    char out[16384];
     size_t used = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (used + 2 > sizeof out) {
-            write_all(s, out, used);
-            used = 0;
+    const char *end = buf + size;
+    while (buf < end) {
+        const char *lf = static_cast<const char *>(std::memchr(buf, '\n', static_cast<size_t>(end - buf)));
+        size_t run = static_cast<size_t>((lf ? lf : end) - buf);
+        while (run > 0) {
+            if (used == sizeof out) {
+                write_all(s, out, used);
+                used = 0;
+            }
+            size_t n = run < sizeof out - used ? run : sizeof out - used;
+            std::memcpy(out + used, buf, n);
+            used += n;
+            buf += n;
+            run -= n;
         }
-        if (buf[i] == '\n') out[used++] = '\r';
-        out[used++] = buf[i];
+        if (lf) {
+            if (used + 2 > sizeof out) {
+                write_all(s, out, used);
+                used = 0;
+            }
+            out[used++] = '\r';
+            out[used++] = '\n';
+            ++buf;
+        }
     }
     if (used > 0) write_all(s, out, used);
     --s->writing;

@@ -211,6 +211,18 @@ void terminal_console::refresh() {
     wrefresh(stdscr);
 }
 
+// Whether a key is waiting, without waiting for one: what came is kept for
+// read_byte. A terminal that went away or a signal to end counts as a key,
+// so the caller's read_byte ends the program.
+bool terminal_console::key_waiting() {
+    if (!started) return false;
+    if (resized) {
+        resized = 0;
+        resize();
+    }
+    return end_asked || reader.key_waiting();
+}
+
 int terminal_console::read_byte() {
     if (!started) return 27;
     refresh();

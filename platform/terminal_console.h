@@ -49,6 +49,7 @@ public:
     void bell() override;
     void clear() override;
     void refresh() override;
+    bool key_waiting() override;
 
 private:
     void check_size();

@@ -7,7 +7,8 @@
 #include "print/piece.h"
 #include "print/run_values.h"
 
-int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec) {
+int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec,
+                      run_monitor *monitor) {
     const layout_values &layout = *job.layout;
     int32_t &pieces_sent = job.run->pieces_sent;
     int position = 1;
@@ -38,6 +39,7 @@ int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cu
             position += k;
         }
         if (!ended) ended = !cursor.next(rec.raw);
+        if (!ended && monitor && !monitor->piece_sent(pieces_sent)) return PRINT_CANCELLED;
     }
     return 0;
 }

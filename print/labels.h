@@ -8,6 +8,7 @@
 #include "addrbook/address_record.h"
 #include "print/piece.h"
 #include "print/print_job.h"
+#include "print/run_monitor.h"
 
 // Most labels side by side in a Deskjet label row.
 constexpr int LABEL_ROW_SLOTS = 3;
@@ -28,8 +29,9 @@ void print_dot_matrix_label(print_job &job, const address_rec &to);
 // the cursor delivered last into rec on, reading the rest with the cursor
 // into rec. from is the sender (printed on paper 64). The run's pieces_sent
 // counts the labels printed. Returns 0, or 4 when the user gave up at the
-// printer prompt.
-int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec);
+// printer prompt or the monitor, told after each row, stopped the run.
+int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec,
+                      run_monitor *monitor = nullptr);
 
 // Labels side by side in a Deskjet label row on the current paper: the
 // sheet's columns, 1 to LABEL_ROW_SLOTS.

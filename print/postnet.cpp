@@ -23,25 +23,26 @@ void append_digit(int16_t *sequence, int *count, int digit) {
     for (int i = 0; i < 5; ++i) sequence[(*count)++] = POSTNET_PATTERNS[digit][i];
 }
 
-// Laser (H, L): PCL filled rectangles, decipoints.
+// Laser (H, L): PCL filled rectangles, decipoints. Every bar is the same
+// piece of bytes, tall or short; the barcode is assembled and written at
+// once (a bulk run prints it on every one of many thousands of pieces).
 void laser_barcode(FILE *out, int16_t barcode_x, const int16_t *bars) {
     // A rectangle command pair is followed by two zero bytes.
-    static const char TALL[14] = {'\x1b', '*', 'c', '1', '4', 'H', '\x1b', '*', 'c', '9', '0', 'V', 0, 0};
-    static const char SHORT[14] = {'\x1b', '*', 'c', '1', '4', 'H', '\x1b', '*', 'c', '3', '6', 'v', 0, 0};
-    std::fputs("\x1b&a-70V", out);
-    std::fprintf(out, "\x1b&a%04dH", barcode_x);
-    for (int i = 0; bars[i] >= 0; ++i) {
+    static const char TALL[] = "\x1b*c14H\x1b*c90V\0\0\x1b*c0P\x1b&a+34H";
+    static const char SHORT[] = "\x1b&a+54V\x1b*c14H\x1b*c36v\0\0\x1b*c0P\x1b&a-54V\x1b&a+34H";
+    char text[32 + BAR_SEQUENCE_SIZE * (sizeof SHORT - 1)];
+    int used = std::snprintf(text, 32, "\x1b&a-70V\x1b&a%04dH", barcode_x);
+    size_t n = used > 0 ? static_cast<size_t>(used) : 0;
+    for (int i = 0; i < BAR_SEQUENCE_SIZE && bars[i] >= 0; ++i) {
         if (bars[i] == 1) {
-            std::fwrite(TALL, 1, sizeof TALL, out);
-            std::fputs("\x1b*c0P", out);
+            std::memcpy(text + n, TALL, sizeof TALL - 1);
+            n += sizeof TALL - 1;
         } else {
-            std::fputs("\x1b&a+54V", out);
-            std::fwrite(SHORT, 1, sizeof SHORT, out);
-            std::fputs("\x1b*c0P", out);
-            std::fputs("\x1b&a-54V", out);
+            std::memcpy(text + n, SHORT, sizeof SHORT - 1);
+            n += sizeof SHORT - 1;
         }
-        std::fputs("\x1b&a+34H", out);
     }
+    std::fwrite(text, 1, n, out);
 }
 
 // Deskjet envelope: one bar every 14 raster rows, drawn from the last bar

@@ -178,7 +178,7 @@ TEST_F(MainMenuTest, HelpWithoutTheFileLeavesItsMessageOnTheMenu) {
 // Options without a screen in this program, and other function keys, only
 // draw the menu again.
 TEST_F(MainMenuTest, OtherOptionsAndKeysRedrawTheMenu) {
-    mc.type("2");
+    mc.type("3");
     mc.key(SC_F10);
     mc.type("6");
     mc.key(SC_F10);
@@ -288,3 +288,19 @@ TEST_F(MainMenuTest, OpenAddressFileIsClosedAtExit) {
 }
 
 }  // namespace
+
+// Option 2 opens the Bulk Mailing screen; Esc there returns to the menu.
+TEST_F(MainMenuTest, OptionTwoOpensBulkMailing) {
+    mc.type("2");
+    mc.key(SC_F10);
+    mc.byte(27);
+    mc.byte(27);
+
+    EXPECT_EQ(run(), 0);
+
+    ASSERT_EQ(mc.shots.size(), 4u);
+    EXPECT_NE(mc.shots[2].line(3).find("Bulk Mailing"), std::string::npos);
+    EXPECT_EQ(mc.shots[2].line(24),
+              "Esc - Terminate Mailing  F9  - Print Statistics  F10 - Print Bulk Mailing");
+    expect_menu(mc.shots[3]);
+}
