@@ -1,8 +1,11 @@
 // Speed of the indexed file engine on address files and mailing files of
 // 1,000, 10,000 and 100,000 records, with the same inserts and searches
-// through SQLite beside them when it is available.
+// through SQLite beside them when it is available; and the memory an open
+// address file of 100,000 and 1,000,000 records holds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -252,6 +255,51 @@ void DeleteHalf(benchmark::State &state, const kind &k, bool time_delete) {
     per_record(state, double((n + 1) / 2) * double(state.iterations()));
 }
 
+// Resident memory of the process in bytes, from /proc/self/statm.
+double resident_bytes() {
+    long pages = 0, resident = 0;
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(f);
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// Heap in use: small blocks and the large ones given their own mappings.
+double heap_in_use() {
+    struct mallinfo2 mi = mallinfo2();
+    return double(mi.uordblks + mi.hblkhd);
+}
+
+// What an open address file of n records holds in memory: the growth of
+// resident memory and of the heap in use from before its creation to after
+// it was built and every record searched once (so that all the engine keeps
+// of it has been filled). The records and search keys are made beforehand.
+void Address_Memory(benchmark::State &state) {
+    const int n = int(state.range(0));
+    const auto &list = people(n);
+    const auto &keys = search_keys(n);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double rss0 = resident_bytes(), heap0 = heap_in_use();
+        ix_handle h;
+        create(h, ADDRESS, n, "M");
+        insert_all(h, list, 0, size_t(n));
+        warm_up(h, keys, n);
+        state.counters["built_rss_MB"] = (resident_bytes() - rss0) / 1e6;
+        state.counters["built_heap_MB"] = (heap_in_use() - heap0) / 1e6;
+        ix_close(&h);
+        malloc_trim(0);
+        const double rss1 = resident_bytes(), heap1 = heap_in_use();
+        ix_open(&h);  // the handle keeps its data name
+        if (h.status != IX_OK) abort();
+        warm_up(h, keys, n);
+        state.counters["opened_rss_MB"] = (resident_bytes() - rss1) / 1e6;
+        state.counters["opened_heap_MB"] = (heap_in_use() - heap1) / 1e6;
+        ix_close(&h);
+    }
+}
+
 void Address_Build(benchmark::State &s) { Build(s, ADDRESS); }
 void Address_Find(benchmark::State &s) { Find(s, ADDRESS); }
 void Address_Partial(benchmark::State &s) { Partial(s, ADDRESS); }
@@ -272,6 +320,7 @@ BENCHMARK(Address_Reinsert) SIZES;
 BENCHMARK(Mailing_Build) SIZES;
 BENCHMARK(Mailing_Find) SIZES;
 BENCHMARK(Mailing_Scan) SIZES;
+BENCHMARK(Address_Memory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef PELIM_HAVE_SQLITE
 // The same address records in SQLite: one INSERT per record in autocommit

@@ -1,10 +1,12 @@
-// Reading and writing at offsets, and the header block's fields.
+// Reading and writing at offsets, the header block's fields and the index
+// file name.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "ixfile/ix_cache.h"
+#include "ixfile/ix_internal.h"
 
 bool ix_read_at(FILE *f, int64_t off, void *buf, size_t n) {
     if (off < 0) return false;
@@ -19,7 +21,8 @@ bool ix_read_at(FILE *f, int64_t off, void *buf, size_t n) {
 }
 
 // Written with pwrite on the descriptor: nothing waits in a stream buffer,
-// so every write reaches the operating system before the call returns.
+// so every write reaches the operating system before the call returns, and
+// a process killed after it loses nothing of it.
 bool ix_write_at(FILE *f, int64_t off, const void *buf, size_t n) {
     if (off < 0) return false;
     auto *p = static_cast<const uint8_t *>(buf);
@@ -32,57 +35,75 @@ bool ix_write_at(FILE *f, int64_t off, const void *buf, size_t n) {
     return true;
 }
 
+bool ix_file_length(FILE *f, int64_t &len) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0) return false;
+    len = st.st_size;
+    return true;
+}
+
 bool ix_read_record(ix_handle *h, int32_t off, uint8_t *buf) {
     if (off < 0 || off + int64_t(h->header->record_length) > h->cache->data_length ||
         !ix_read_at(h->data_file, off, buf, size_t(h->header->record_length))) {
         h->status = IX_READ_FAILED;
         return false;
     }
-    // Keys are kept in step with every record write, so a key already
-    // known is the one just read; only an unknown one is stored.
-    ix_key_note(h, off, buf);
     return true;
+}
+
+int16_t ix_roots_for(uint8_t flags) { return (flags & (IX_SINGLE_CHAIN | IX_NUMERIC_KEY)) ? 1 : IX_BUCKETS; }
+
+bool ix_lengths_sound(int16_t record_length, int16_t key_offset, int16_t key_length) {
+    return key_offset >= 0 && key_length >= 1 && record_length >= IX_MIN_RECORD_LENGTH &&
+           int(key_offset) + int(key_length) <= int(record_length);
+}
+
+bool ix_header_sound(const ix_header *hd) {
+    return hd->block_size == IX_BLOCK_SIZE && hd->node_capacity == IX_NODE_CAPACITY && hd->magic == IX_MAGIC &&
+           hd->root_count == ix_roots_for(hd->flags) &&
+           ix_lengths_sound(hd->record_length, hd->key_offset, hd->key_length) &&
+           hd->prefix_width == (hd->key_length < IX_PREFIX_SIZE ? hd->key_length : IX_PREFIX_SIZE);
 }
 
 void ix_header_decode(ix_header *hd) {
     const uint8_t *r = hd->raw;
-    hd->initial_block_count = plat::get_le32(r + 0);
-    hd->free_node_head = plat::get_le32(r + 16);
-    hd->free_record_head = plat::get_le32(r + 20);
-    hd->record_length = plat::get_le16(r + 28);
-    hd->key_offset = plat::get_le16(r + 30);
-    hd->key_length = plat::get_le16(r + 32);
-    hd->block_size = plat::get_le16(r + 34);
-    hd->prefix_width = plat::get_le16(r + 100);
-    hd->node_capacity = plat::get_le16(r + 102);
-    hd->root_count = plat::get_le16(r + 104);
+    hd->initial_block_count = plat::get_le32(r + IX_HDR_INITIAL_BLOCKS);
+    hd->free_node_head = plat::get_le32(r + IX_HDR_FREE_NODE);
+    hd->free_record_head = plat::get_le32(r + IX_HDR_FREE_RECORD);
+    hd->record_length = plat::get_le16(r + IX_HDR_RECORD_LENGTH);
+    hd->key_offset = plat::get_le16(r + IX_HDR_KEY_OFFSET);
+    hd->key_length = plat::get_le16(r + IX_HDR_KEY_LENGTH);
+    hd->block_size = plat::get_le16(r + IX_HDR_BLOCK_SIZE);
+    hd->prefix_width = plat::get_le16(r + IX_HDR_PREFIX_WIDTH);
+    hd->node_capacity = plat::get_le16(r + IX_HDR_NODE_CAPACITY);
+    hd->root_count = plat::get_le16(r + IX_HDR_ROOT_COUNT);
     hd->header_changed = 0;
-    hd->flags = r[108];
-    hd->magic = plat::get_le16(r + 126);
+    hd->flags = r[IX_HDR_FLAGS];
+    hd->magic = plat::get_le16(r + IX_HDR_MAGIC);
 }
 
 // Writes the fields into the raw block; bytes the engine does not use keep
 // what they held (zero in a file made here). The data name is placed by create.
 void ix_header_encode(ix_header *hd) {
     uint8_t *r = hd->raw;
-    plat::put_le32(r + 0, hd->initial_block_count);
-    plat::put_le32(r + 16, hd->free_node_head);
-    plat::put_le32(r + 20, hd->free_record_head);
-    plat::put_le16(r + 28, hd->record_length);
-    plat::put_le16(r + 30, hd->key_offset);
-    plat::put_le16(r + 32, hd->key_length);
-    plat::put_le16(r + 34, hd->block_size);
-    plat::put_le16(r + 100, hd->prefix_width);
-    plat::put_le16(r + 102, hd->node_capacity);
-    plat::put_le16(r + 104, hd->root_count);
-    plat::put_le16(r + 106, hd->header_changed);
-    r[108] = hd->flags;
-    plat::put_le16(r + 126, hd->magic);
+    plat::put_le32(r + IX_HDR_INITIAL_BLOCKS, hd->initial_block_count);
+    plat::put_le32(r + IX_HDR_FREE_NODE, hd->free_node_head);
+    plat::put_le32(r + IX_HDR_FREE_RECORD, hd->free_record_head);
+    plat::put_le16(r + IX_HDR_RECORD_LENGTH, hd->record_length);
+    plat::put_le16(r + IX_HDR_KEY_OFFSET, hd->key_offset);
+    plat::put_le16(r + IX_HDR_KEY_LENGTH, hd->key_length);
+    plat::put_le16(r + IX_HDR_BLOCK_SIZE, hd->block_size);
+    plat::put_le16(r + IX_HDR_PREFIX_WIDTH, hd->prefix_width);
+    plat::put_le16(r + IX_HDR_NODE_CAPACITY, hd->node_capacity);
+    plat::put_le16(r + IX_HDR_ROOT_COUNT, hd->root_count);
+    plat::put_le16(r + IX_HDR_CHANGED, hd->header_changed);
+    r[IX_HDR_FLAGS] = hd->flags;
+    plat::put_le16(r + IX_HDR_MAGIC, hd->magic);
 }
 
 int ix_index_name(ix_handle *h, char *out) {
     size_t len = strnlen(h->data_name, sizeof h->data_name);
-    if (len > 64) {
+    if (len > IX_HDR_DATA_NAME_SIZE) {
         h->status = IX_BAD_NAME;
         return 1;
     }

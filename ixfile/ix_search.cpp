@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ixfile/ix_cache.h"
+#include "ixfile/ix_internal.h"
 
 namespace {
 
@@ -35,11 +35,26 @@ int entry_compare(ix_handle *h, const uint8_t *node, int slot, const uint8_t *ke
     return ix_compare(h, stored, key, n == 0 ? hd->key_length : n);
 }
 
-// Reads the record at off into rec; rec is untouched when the read fails.
-bool deliver(ix_handle *h, int32_t off, void *rec) {
+// Reads the record of the entry in a slot into rec; rec is untouched when
+// the read fails. The record must carry the entry's key prefix: an entry
+// that names another record (a damaged index) gives IX_DAMAGED, so that a
+// scan never delivers a record whose key would send it back.
+bool deliver(ix_handle *h, const uint8_t *node, int slot, void *rec) {
+    const ix_header *hd = h->header;
     uint8_t *buf = scratch(h);
-    if (!ix_read_record(h, off, buf)) return false;
-    memcpy(rec, buf, size_t(h->header->record_length));
+    if (!ix_read_record(h, ix_slot_record(node, slot), buf)) return false;
+    // Numeric keys shorter than a prefix leave record bytes in it that a
+    // replace may change; other prefixes hold key bytes only.
+    const bool numeric = hd->flags & IX_NUMERIC_KEY;
+    if (!numeric || hd->key_length >= IX_PREFIX_SIZE) {
+        uint8_t prefix[IX_PREFIX_SIZE];
+        ix_prefix_of(h, buf, prefix);
+        if (ix_compare(h, ix_slot_prefix(node, slot), prefix, numeric ? IX_PREFIX_SIZE : hd->prefix_width) != 0) {
+            h->status = IX_DAMAGED;
+            return false;
+        }
+    }
+    memcpy(rec, buf, size_t(hd->record_length));
     return true;
 }
 
@@ -66,9 +81,9 @@ void prefetch_node(const ix_handle *h, int32_t node_off, int count) {
     __builtin_prefetch(block);
     __builtin_prefetch(block + 64);
     const size_t b = size_t(node_off / IX_BLOCK_SIZE);
-    if (b >= c->keys_known.size() || !c->keys_known[b]) return;
+    if (!c->slot_keys.known(b)) return;
     const size_t kl = size_t(h->header->key_length);
-    const uint8_t *keys = c->slot_keys.data() + b * IX_NODE_CAPACITY * kl;
+    const uint8_t *keys = c->slot_keys.filled(b);
     for (size_t at = 0; at < size_t(count) * kl; at += 64) __builtin_prefetch(keys + at);
 }
 
@@ -163,7 +178,10 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
         }
         if (!ref.known) {
             const uint8_t *node = ix_block(h, ch.nodes[mid]);
-            const uint8_t *last = numeric ? ix_slot_prefix(node, count - 1) : ix_key_of(h, ix_slot_record(node, count - 1));
+            const size_t block = size_t(ch.nodes[mid] / IX_BLOCK_SIZE);
+            const uint8_t *last = numeric                        ? ix_slot_prefix(node, count - 1)
+                                  : c->slot_keys.known(block) ? c->slot_keys.filled(block) + size_t(count - 1) * size_t(hd->key_length)
+                                                              : ix_key_of(h, ix_slot_record(node, count - 1));
             if (!last) return -1;
             ref.last0 = ix_key_image(h, last);
             ref.last1 = ix_key_image(h, last, 8);
@@ -175,8 +193,8 @@ int ix_locate(ix_handle *h, const void *rec, int16_t n) {
                   : (numeric || length <= 16) ? 0 : 2;
         if (cmp == 2) {
             const size_t block = size_t(ch.nodes[mid] / IX_BLOCK_SIZE);
-            if (c->keys_known[block])
-                cmp = ix_compare(h, c->slot_keys.data() + (block * IX_NODE_CAPACITY + size_t(count - 1)) * size_t(hd->key_length), key, length);
+            if (c->slot_keys.known(block))
+                cmp = ix_compare(h, c->slot_keys.filled(block) + size_t(count - 1) * size_t(hd->key_length), key, length);
             else
                 cmp = entry_compare(h, ix_block(h, ch.nodes[mid]), count - 1, key, key4, n, ok);
             if (!ok) return -1;
@@ -252,7 +270,7 @@ void ix_find(ix_handle *h, void *rec) {
         h->status = IX_NOT_FOUND;
         return;
     }
-    deliver(h, h->current_record, rec);
+    deliver(h, ix_block(h, h->current_node), h->current_slot, rec);
 }
 
 void ix_find_partial(ix_handle *h, void *rec, int16_t n) {
@@ -274,14 +292,14 @@ void ix_find_partial(ix_handle *h, void *rec, int16_t n) {
     int r = ix_locate(h, rec, n);
     if (r < 0) return;
     if (r == 1) {
-        deliver(h, h->current_record, rec);
+        deliver(h, ix_block(h, h->current_node), h->current_slot, rec);
         return;
     }
     h->status = IX_NOT_FOUND;
     const uint8_t *node = ix_block(h, h->current_node);
     if (h->current_slot < IX_NODE_CAPACITY && ix_slot_record(node, h->current_slot) != -1) {
         h->current_record = ix_slot_record(node, h->current_slot);
-        if (deliver(h, h->current_record, rec)) h->status = IX_NOT_FOUND;
+        if (deliver(h, node, h->current_slot, rec)) h->status = IX_NOT_FOUND;
         return;
     }
     if (hd->root_count == 1) {
@@ -297,7 +315,7 @@ void ix_find_partial(ix_handle *h, void *rec, int16_t n) {
         r = ix_locate(h, probe, 1);
         if (r < 0) return;
         if (r == 1) {
-            if (deliver(h, h->current_record, rec)) h->status = IX_NOT_FOUND;
+            if (deliver(h, ix_block(h, h->current_node), h->current_slot, rec)) h->status = IX_NOT_FOUND;
             return;
         }
     }
@@ -325,7 +343,7 @@ void ix_first(ix_handle *h, void *rec) {
         if (ix_slot_record(node, 0) != -1) {
             h->current_node = off;
             h->current_record = ix_slot_record(node, 0);
-            if (deliver(h, h->current_record, rec)) h->status = IX_OK;
+            if (deliver(h, node, 0, rec)) h->status = IX_OK;
             return;
         }
     }
@@ -351,7 +369,10 @@ void ix_next(ix_handle *h, void *rec) {
                 ix_prefix_of(h, r, key4);
                 holds = ix_compare(h, ix_slot_prefix(node, h->current_slot), key4, 4) == 0;
             } else if (ix_compare(h, ix_slot_prefix(node, h->current_slot), key, hd->prefix_width) == 0) {
-                const uint8_t *stored = ix_key_of(h, at);
+                const size_t block = size_t(buffer_node / IX_BLOCK_SIZE);
+                const ix_slot_key_store &keys = h->cache->slot_keys;
+                const uint8_t *stored = keys.known(block) ? keys.filled(block) + size_t(h->current_slot) * size_t(hd->key_length)
+                                                          : ix_key_of(h, at);
                 if (!stored) return;
                 holds = ix_compare(h, stored, key, hd->key_length) == 0;
             }
@@ -399,10 +420,11 @@ void ix_next(ix_handle *h, void *rec) {
             buffer_owner = h->index_file;
             buffer_node = h->current_node;
         }
-        int32_t at = ix_slot_record(ix_block(h, buffer_node), h->current_slot);
-        if (at != -1) {
+        const uint8_t *node = ix_block(h, buffer_node);
+        int32_t at = ix_slot_record(node, h->current_slot);
+        if (at != IX_NONE) {
             h->current_record = at;
-            deliver(h, at, rec);
+            deliver(h, node, h->current_slot, rec);
             return;
         }
     }

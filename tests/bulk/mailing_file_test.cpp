@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fstream>
+
+#include "ixfile/ix_format.h"
 #include "tests/bulk/bulk_fixture.h"
 
 namespace {
@@ -28,7 +31,11 @@ TEST_F(mailing_file_test, ReadsInZipThenNameOrderWithFiveDigitCodesFirst) {
     EXPECT_EQ(mailing.record_length, 260);
     EXPECT_EQ(mailing.key_offset, 0);
     EXPECT_EQ(mailing.key_length, 55);
-    EXPECT_EQ(mailing.header->flags, 0);
+    {
+        std::ifstream index("mailt@@@.PTR", std::ios::binary);
+        index.seekg(IX_HDR_FLAGS);
+        EXPECT_EQ(index.get(), 0);  // flags byte of the index header
+    }
     EXPECT_TRUE(file_there("mailt@@@.@@@"));
     EXPECT_TRUE(file_there("mailt@@@.PTR"));
 
