@@ -1,6 +1,7 @@
 // The main program's entry: title screen, start-up, the main menu, and the
 // exit that closes the printer and the open address file.
 #include <cstdio>
+#include <string>
 
 #include "addrbook/ui/address_book.h"
 #include "app/pelim.h"
@@ -9,6 +10,7 @@
 #include "platform/services.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_lost.h"
+#include "print/barcode_file.h"
 #include "render/render.h"
 #include "shell/ui/state.h"
 
@@ -37,6 +39,10 @@ int start_up() {
 
     load_settings();
     apply_layout();
+    // A malformed barcode setting leaves POSTNET in force for the run; its
+    // message waits on the main menu's message line.
+    std::string problem = load_barcode_settings(BARCODE_SETTINGS_FILE, &barcode_choice);
+    if (!problem.empty()) std::snprintf(pending_message, sizeof pending_message, "e%s", problem.c_str());
 
     // Let the title screen be seen for about two seconds.
     plat::con().refresh();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "print/address_texts.h"
+#include "print/barcode.h"
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/piece.h"
@@ -104,7 +105,7 @@ void print_deskjet_label_row(print_job &job, const address_rec &from, const addr
         form_barcode_text(slots[0], left);
         if (label_row_slots(*job.layout) >= 2) form_barcode_text(slots[1], right);
         position_cursor(out, first + 4, 1);
-        print_barcode(job, left, right, 1);
+        print_piece_barcode(job, left, right, 1);
     }
     std::fflush(out);
 }

@@ -22,14 +22,17 @@ void print_sheet_label(print_job &job, const piece_addresses &a, int *row, int *
 // then "\n".
 void print_separator(FILE *out, int count);
 
-// The label of the addressee on continuous dot-matrix labels (paper 13).
+// The label of the addressee on continuous dot-matrix labels (paper 13),
+// with the barcode job.barcode chooses.
 void print_dot_matrix_label(print_job &job, const address_rec &to);
 
 // Prints a mailing file on Deskjet label sheets row by row, from the record
 // the cursor delivered last into rec on, reading the rest with the cursor
-// into rec. from is the sender (printed on paper 64). The run's pieces_sent
-// counts the labels printed. Returns 0, or 4 when the user gave up at the
-// printer prompt or the monitor, told after each row, stopped the run.
+// into rec. from is the sender (printed on paper 64). Each label carries
+// the barcode job.barcode chooses, the left label of a row before the right
+// one. The run's pieces_sent counts the labels printed. Returns 0, or 4
+// when the user gave up at the printer prompt or the monitor, told after
+// each row, stopped the run.
 int deskjet_label_run(print_job &job, const address_rec &from, record_cursor &cursor, address_rec &rec,
                       run_monitor *monitor = nullptr);
 

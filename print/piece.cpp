@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "print/address_block.h"
+#include "print/barcode.h"
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/permit.h"
@@ -29,11 +30,13 @@ void envelope_spacing(const print_job &job) {
     if (job.paper() == PAPER_NO10) std::fputs("\n\n", out);
 }
 
+// The addressee's barcode, POSTNET or IMb as the job's barcode settings
+// choose.
 void delivery_barcode(print_job &job, const address_rec &to, int column) {
     char text[BARCODE_TEXT_SIZE];
     form_barcode_text(to, text);
     job.work.zip_length = static_cast<int16_t>(strnlen(to.zip(), AR_ZIP_LEN));
-    print_barcode(job, text, nullptr, column);
+    print_piece_barcode(job, text, nullptr, column);
 }
 
 void laser_job_start(const print_job &job) {

@@ -18,8 +18,9 @@ struct piece_addresses {
 
 // piece: 0 for a single piece, 1, 2, 3, ... for the pieces of a bulk run.
 // label: the place of a label on a laser label sheet (1 to labels_per_sheet);
-// not used for envelopes. Returns 0 when the piece was sent, 4 when the
-// user gave up at the printer-ready prompt (nothing was sent then).
+// not used for envelopes. The barcode is the one job.barcode chooses
+// (print/barcode.h). Returns 0 when the piece was sent, 4 when the user
+// gave up at the printer-ready prompt (nothing was sent then).
 int print_piece(print_job &job, const piece_addresses &a, int32_t piece, int label);
 
 // The family routines behind print_piece.

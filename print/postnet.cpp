@@ -53,13 +53,7 @@ void deskjet_envelope_barcode(const print_job &job, const int16_t *bars, int cou
     static const char SHORT_ROW[12] = {'\x1b', '*', 'b', '0', 'm', '5', 'W', 0, 0, '\x07', '\xff', '\xf8'};
     static const char BLANK_ROW[12] = {'\x1b', '*', 'b', '0', 'm', '5', 'W', 0, 0, 0, 0, 0};
 
-    int x_short = 2095, x_long = 2515;
-    switch (job.paper()) {
-    case 7: x_short = 2211; x_long = 2631; break;
-    case 9: x_short = 2183; x_long = 2603; break;
-    default: break;
-    }
-    int x = job.work.zip_length == 5 ? x_short : x_long;
+    int x = deskjet_envelope_barcode_x(job.paper(), job.work.zip_length == 5 ? 32 : 62);
     int y = job.work.address_lines * 50 + job.layout->deskjet_barcode_top;
 
     std::fputs("\x1b&a0v10080H", out);
@@ -140,6 +134,16 @@ void dot_matrix_barcode(FILE *out, const char *indent_text, const int16_t *bars,
 }
 
 }  // namespace
+
+int deskjet_envelope_barcode_x(int paper, int bars) {
+    int x = 2095;
+    switch (paper) {
+    case PAPER_MONARCH: x = 2211; break;
+    case PAPER_NO9: x = 2183; break;
+    default: break;
+    }
+    return x + (bars - 32) * DESKJET_ENVELOPE_BAR_PITCH;
+}
 
 int build_bar_sequence(const char *text, int16_t *sequence) {
     int count = 0;

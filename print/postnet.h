@@ -26,6 +26,17 @@ extern int16_t second_bar_sequence[BAR_SEQUENCE_SIZE];
 extern unsigned char raster_row_tall[RASTER_BLOCK_BYTES];
 extern unsigned char raster_row_all[RASTER_BLOCK_BYTES];
 
+// Raster rows from one bar of a Deskjet envelope barcode to the next.
+constexpr int DESKJET_ENVELOPE_BAR_PITCH = 14;
+
+// X (dots) at which the raster of a Deskjet envelope barcode of that many
+// bars starts on envelope paper number paper. The rows run from the last
+// bar to the first, and each bar more moves the start by one bar pitch, so
+// the first bar keeps its place whatever the length: on a #10 envelope 32
+// bars (a 5-digit ZIP) start at 2095 and 62 (ZIP+4 with delivery point)
+// at 2515.
+int deskjet_envelope_barcode_x(int paper, int bars);
+
 // Appends the two delivery-point digits of the record to text (which must
 // have room for two more characters and a NUL).
 void add_delivery_point(const address_rec &record, char *text);

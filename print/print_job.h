@@ -1,12 +1,13 @@
 // What every printing function works on, passed as a parameter: the
-// printer stream, the printer set-up, the layout values of the paper and
-// the values of a bulk run. The screens make one from the shared state;
-// tests make one of their own.
+// printer stream, the printer set-up, the layout values of the paper, the
+// values of a bulk run and the barcode the pieces carry. The screens make
+// one from the shared state; tests make one of their own.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "print/barcode_settings.h"
 #include "print/layout.h"
 #include "print/run_values.h"
 
@@ -44,6 +45,11 @@ struct print_job {
     run_values *run = nullptr;
     // Row of the message line, where the printer-ready question is asked.
     int message_row = 25;
+    // The barcode of every piece of the job (print/barcode.h): nullptr or
+    // POSTNET chosen prints POSTNET; with the IMb chosen each piece takes
+    // the next serial number from it, and end_barcode_job keeps the next
+    // one after the job.
+    barcode_settings *barcode = nullptr;
     piece_work work;
 
     int paper() const { return setup.paper_number; }

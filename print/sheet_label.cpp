@@ -4,6 +4,7 @@
 
 #include "print/address_block.h"
 #include "print/address_texts.h"
+#include "print/barcode.h"
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/piece.h"
@@ -101,11 +102,10 @@ void print_dot_matrix_label(print_job &job, const address_rec &to) {
     if (address_lines < 5) {
         char barcode_text[BARCODE_TEXT_SIZE];
         form_barcode_text(to, barcode_text);
-        print_barcode(job, barcode_text, nullptr, 1);
-        // An address without a ZIP code gets no barcode line; counting one
-        // anyway would make the label a line short and shift every label
-        // after it.
-        if (barcode_text[0] != '\0') ++address_lines;
+        // An address that gets no barcode (no ZIP code, or one that gives
+        // no IMb) gets no barcode line; counting one anyway would make the
+        // label a line short and shift every label after it.
+        if (print_piece_barcode(job, barcode_text, nullptr, 1)) ++address_lines;
     }
     for (; address_lines < 5; ++address_lines) std::fputs("\n", job.out);
     std::fputs("\n", job.out);

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addrbook/ui/address_book.h"
 #include "addrbook/ui/name_lookup.h"
+#include "print/barcode.h"
 #include "print/layout.h"
 #include "print/piece.h"
 #include "print/ui/choose_label.h"
@@ -150,8 +152,17 @@ void print_single_piece(bool *redraw) {
         if (layout.labels_per_sheet != 0) std::fputs("\f", printer_stream);
     }
     send_single_job_closing(job);
-    // The success text only when the printer took the whole job.
-    scr_end_print_job(printer_stream, text, pending_message, sizeof pending_message);
+    // The serial number the piece used is kept whatever the printer does
+    // with the job: a number that may have been printed is never given out
+    // again.
+    std::string barcode_message = end_barcode_job(job.barcode);
+    // The success text only when the printer took the whole job; a printer
+    // that failed is what the user must hear about first. When it did take
+    // the job, a barcode message (no IMb on the piece, the serial number
+    // not saved) replaces the success text.
+    if (scr_end_print_job(printer_stream, text, pending_message, sizeof pending_message) &&
+        !barcode_message.empty())
+        std::snprintf(pending_message, sizeof pending_message, "%s", barcode_message.c_str());
 }
 
 void single_envelope_screen() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addrbook/ui/address_book.h"
 #include "addrbook/validate.h"
@@ -11,7 +12,9 @@
 #include "bulk/ui/bulk_form.h"
 #include "bulk/ui/run_progress.h"
 #include "platform/services.h"
+#include "print/barcode.h"
 #include "print/layout.h"
+#include "screen/print_result.h"
 #include "shell/ui/state.h"
 
 static_assert(BULK_KEY_MAILING == SCR_FORM_DONE, "F10 ends the form as done");
@@ -60,6 +63,20 @@ bool prepare(int key, char *low, char *high) {
     return true;
 }
 
+// The end of a print job. The serial numbers the pieces used are kept
+// whatever became of the job (a number that may have been printed is never
+// given out again); a failure the printer reports replaces the run's own
+// message; after a complete run a barcode note (pieces without an IMb, a
+// serial number not saved) replaces its success text.
+void end_job(print_job &job, bool complete) {
+    std::string barcode_message = end_barcode_job(job.barcode);
+    char run_message[sizeof pending_message];
+    std::snprintf(run_message, sizeof run_message, "%s", pending_message);
+    bool printed = scr_end_print_job(printer_stream, run_message, pending_message, sizeof pending_message);
+    if (printed && complete && !barcode_message.empty())
+        message("%s", barcode_message.c_str());
+}
+
 // The message of a run that ended.
 void report_run(int key, const run_result &r, int32_t bad_zip) {
     int32_t sent = bulk_run.pieces_sent;
@@ -95,6 +112,7 @@ void print_run(int key, record_cursor &cursor, int32_t bad_zip) {
     scr_clear_screen();
     scr_clear_line(message_row);
     report_run(key, r, bad_zip);
+    end_job(job, r.outcome == run_outcome::complete);
 }
 
 // F9. False when the user gave up at the printer prompt: the screen ends.
@@ -106,6 +124,7 @@ bool statistics(record_cursor &cursor, int32_t bad_zip) {
     switch (outcome) {
     case stats_outcome::cancelled:
         pending_message[0] = '\0';
+        end_job(job, false);
         return false;
     case stats_outcome::printed:
         scr_clear_screen();
@@ -124,6 +143,7 @@ bool statistics(record_cursor &cursor, int32_t bad_zip) {
         message("%s", "ePrinter failed while printing the statistics");
         break;
     }
+    end_job(job, false);
     return true;
 }
 

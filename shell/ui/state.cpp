@@ -21,6 +21,7 @@ ix_handle work_handle;
 
 layout_values layout;
 run_values bulk_run;
+barcode_settings barcode_choice;
 
 namespace {
 // Each field of main_form has a text area of its own; so has the one field
@@ -69,5 +70,6 @@ print_job screen_print_job() {
     job.layout = &layout;
     job.run = &bulk_run;
     job.message_row = message_row;
+    job.barcode = &barcode_choice;
     return job;
 }

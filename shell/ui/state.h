@@ -1,8 +1,8 @@
 // The state all screens of the main program share, one of each: the form
 // and message line, the printer stream, the settings with the saved
 // addresses, the address book's record buffer and handles, the layout of the
-// paper and the values of a bulk run. Only screens read and write it; the
-// logic below them takes what it works on as parameters.
+// paper, the values of a bulk run and the barcode choice. Only screens read
+// and write it; the logic below them takes what it works on as parameters.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "addrbook/address_record.h"
 #include "ixfile/ix.h"
+#include "print/barcode_settings.h"
 #include "print/print_job.h"
 #include "screen/scr.h"
 #include "shell/settings.h"
@@ -45,6 +46,10 @@ extern ix_handle work_handle;
 extern layout_values layout;
 // The values of the bulk run being printed: permit and piece count.
 extern run_values bulk_run;
+// The barcode the pieces carry, POSTNET or the IMb with its next serial
+// number, from pelimar.cfg (start-up loads it); every print job of the
+// screens carries it (screen_print_job).
+extern barcode_settings barcode_choice;
 
 // Sets up main_form and lookup_form (all entries zero, header colour 112,
 // each field's text pointing at its own buffer), empties pending_message and
@@ -76,5 +81,8 @@ void save_settings();
 int apply_layout();
 
 // A print job on printer_stream with the printer set-up of settings, the
-// shared layout and bulk run values, asking its questions on message_row.
+// shared layout and bulk run values and barcode_choice, asking its
+// questions on message_row. After its closing sequence a screen calls
+// end_barcode_job(job.barcode) (print/barcode.h) to keep the next serial
+// number.
 print_job screen_print_job();

@@ -238,6 +238,33 @@ TEST_F(bulk_screen_test, BulkMailingPrintsInPresortOrder) {
     EXPECT_TRUE(file_there("pelim.ini"));
 }
 
+// A printer that fails takes the place of the completion message, for the
+// mailing and for the statistics.
+TEST_F(bulk_screen_test, APrinterThatFailedIsReportedNotTheCompletion) {
+    make_list();
+    const struct {
+        const char *sink;
+        const char *message;
+    } cases[] = {
+        {"/dev/full", "Printer failed: No space left on device"},
+        {"|false", "Printer command failed: exit status 1, see pelim.log"},
+    };
+    for (const auto &c : cases) {
+        for (int key : {F10, F9}) {
+            scoped_env env("PELIM_PRINTER", c.sink);
+            plat::printer_close(printer_stream);
+            printer_stream = plat::printer_open();
+            ASSERT_NE(printer_stream, nullptr) << c.sink;
+            mc.shots.clear();
+            keys({key, ESC});
+            run_screen();
+            EXPECT_EQ(last_message(), c.message) << c.sink << " " << (key & 0xFF);
+            EXPECT_EQ(mc.shots.back().attr(25, 1), 4) << c.sink;
+            EXPECT_TRUE(mailing_file_gone());
+        }
+    }
+}
+
 TEST_F(bulk_screen_test, PermitBoxOnEveryEnvelope) {
     make_list();
     tabs(10);

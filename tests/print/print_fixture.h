@@ -13,6 +13,8 @@
 #include "platform/printer.h"
 #include "platform/services.h"
 #include "print/address_block.h"
+#include "print/barcode.h"
+#include "print/imb_graphics.h"
 #include "print/labels.h"
 #include "print/layout.h"
 #include "print/permit.h"
@@ -246,6 +248,33 @@ protected:
     void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, int position) {
         ::print_deskjet_label_row(job, return_address, slots, pieces_before, position);
     }
+
+    // The same with barcode settings in the job for the one call, as a
+    // screen's job carries them (nullptr: POSTNET); the job has none after.
+    int print_piece(int32_t piece, int label, barcode_settings *barcode) {
+        barcode_in_job b(job, barcode);
+        return print_piece(piece, label);
+    }
+    void print_deskjet_label_row(const address_rec *slots, int32_t pieces_before, int position,
+                                 barcode_settings *barcode) {
+        barcode_in_job b(job, barcode);
+        print_deskjet_label_row(slots, pieces_before, position);
+    }
+    bool print_piece_barcode(const char *text, const char *second, int column, barcode_settings *barcode) {
+        barcode_in_job b(job, barcode);
+        job.work.zip_length = static_cast<int16_t>(strnlen(send_address.zip(), AR_ZIP_LEN));
+        return ::print_piece_barcode(job, text, second, column);
+    }
+    void print_imb_bars(const imb_bars *first, const imb_bars *second, int column) {
+        ::print_imb_bars(job, first, second, column);
+    }
+
+    // Puts barcode settings into a job for as long as it lives.
+    struct barcode_in_job {
+        barcode_in_job(print_job &j, barcode_settings *b) : job(j) { job.barcode = b; }
+        ~barcode_in_job() { job.barcode = nullptr; }
+        print_job &job;
+    };
 
     print_job job;
     setup_access settings{job.setup};
