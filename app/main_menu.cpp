@@ -4,6 +4,7 @@
 #include "addrbook/ui/envelope_screen.h"
 #include "app/startup.h"
 #include "bulk/ui/bulk_screen.h"
+#include "fileutil/ui/screens.h"
 #include "print/ui/setup_screen.h"
 #include "shell/ui/state.h"
 
@@ -21,10 +22,10 @@ struct menu_choice {
 const menu_choice CHOICES[] = {
     {'1', single_envelope_screen},
     {'2', bulk_mailing_screen},
-    {'3', nullptr},  // list an address file
-    {'4', nullptr},  // merge two address files
-    {'5', nullptr},  // delete an address file
-    {'6', nullptr},  // Import/Export menu
+    {'3', list_address_file},
+    {'4', merge_address_files},
+    {'5', delete_address_file},
+    {'6', exchange_menu},
     {'S', printer_setup_screen},
 };
 

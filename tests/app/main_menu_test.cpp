@@ -175,28 +175,43 @@ TEST_F(MainMenuTest, HelpWithoutTheFileLeavesItsMessageOnTheMenu) {
     EXPECT_EQ(mc.shots[1].attr(25, 1), 4);
 }
 
-// Options without a screen in this program, and other function keys, only
-// draw the menu again.
-TEST_F(MainMenuTest, OtherOptionsAndKeysRedrawTheMenu) {
-    mc.type("3");
-    mc.key(SC_F10);
-    mc.type("6");
-    mc.key(SC_F10);
+// Function keys the menu does not use only draw the menu again.
+TEST_F(MainMenuTest, OtherKeysRedrawTheMenu) {
     mc.key(plat::SC_F2);
     mc.key(plat::SC_F12);
     mc.byte(27);
 
     EXPECT_EQ(run(), 0);
 
-    ASSERT_EQ(mc.shots.size(), 7u);
-    // Shots 2, 4, 5 and 6 wait for the key after an option or function key.
-    for (size_t i : {2u, 4u, 5u, 6u}) {
+    ASSERT_EQ(mc.shots.size(), 3u);
+    // Shots 1 and 2 wait for the key after a function key.
+    for (size_t i : {1u, 2u}) {
         expect_menu(mc.shots[i]);
         EXPECT_EQ(mc.shots[i].line(25), "") << "shot " << i;
         EXPECT_EQ(mc.shots[i].text(5, 23, 1), " ") << "shot " << i;
     }
     EXPECT_EQ(mc.bells, 0);
-    EXPECT_EQ(mc.clears, 7);  // title, menu five times, exit
+    EXPECT_EQ(mc.clears, 5);  // title, menu three times, exit
+}
+
+// Options 3 to 6 open the address file utilities; Esc comes back.
+TEST_F(MainMenuTest, OptionsThreeToSixOpenTheFileUtilities) {
+    for (const char *option : {"3", "4", "5", "6"}) {
+        mc.type(option);
+        mc.key(SC_F10);
+        mc.byte(27);
+    }
+    mc.byte(27);
+
+    EXPECT_EQ(run(), 0);
+
+    ASSERT_EQ(mc.shots.size(), 13u);
+    const char *titles[] = {"List Address File", "Merge Two Address Files", "Delete Address File",
+                            "Import/Export Files"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(mc.shots[3 * i + 2].line(3).find(titles[i]), std::string::npos) << titles[i];
+        expect_menu(mc.shots[3 * i + 3]);
+    }
 }
 
 TEST_F(MainMenuTest, LowerCaseSOpensTheSetupScreen) {

@@ -61,7 +61,12 @@ wait_status() {
     fail "pelim did not end"
 }
 
-keys() { "${TMUX_CMD[@]}" send-keys -t pelim "$@"; sleep 0.3; }
+# A lone Esc acts when the Esc delay (400 ms) has passed, and a key sent
+# within it would be taken as Esc and that key: wait it out after one.
+keys() {
+    "${TMUX_CMD[@]}" send-keys -t pelim "$@"
+    if [ "${!#}" = Escape ]; then sleep 0.6; else sleep 0.3; fi
+}
 text() { "${TMUX_CMD[@]}" send-keys -t pelim -l "$1"; sleep 0.2; }
 # Function keys as Esc and a digit, which every terminal passes on.
 fkey() { keys Escape "$1"; }
