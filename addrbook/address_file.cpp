@@ -6,6 +6,17 @@ void set_file_name(ix_handle &h, const char *name) {
     std::snprintf(h.data_name, sizeof h.data_name, "%s", name);
 }
 
+int16_t rebuild_pair(const char *name, const file_shape &shape, ix_rebuild_report *report) {
+    ix_handle h;
+    set_file_name(h, name);
+    h.record_length = shape.record_length;
+    h.key_offset = shape.key_offset;
+    h.key_length = shape.key_length;
+    h.flags = shape.flags;
+    ix_rebuild(&h, report);
+    return h.status;
+}
+
 bool has_shape(const ix_handle &h, const file_shape &shape) {
     return h.record_length == shape.record_length && h.key_offset == shape.key_offset &&
            h.key_length == shape.key_length;

@@ -38,6 +38,12 @@ int16_t create_pair(ix_handle &h, const char *name, const file_shape &shape);
 // record. Returns the status, also left in h.status.
 int16_t open_pair(ix_handle &h, const char *name, const file_shape &shape);
 
+// Rebuilds the index of the pair named name from its data file's live
+// records (ix_rebuild), the old index kept as NAME.PTR.BAK; the shape is
+// the old header's when it is readable, else the one given. Returns the
+// engine status; report (if given) gets the counts.
+int16_t rebuild_pair(const char *name, const file_shape &shape, ix_rebuild_report *report = nullptr);
+
 // True when the open pair h has the given shape.
 bool has_shape(const ix_handle &h, const file_shape &shape);
 

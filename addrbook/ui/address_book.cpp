@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "addrbook/validate.h"
+#include "screen/scr.h"
 
 namespace {
 
@@ -21,7 +22,42 @@ bool names_index_file(const char *name) {
     return false;
 }
 
+// The index of the file just opened is damaged (a crash of an older
+// version, a copy cut short): offers to rebuild it from the data file, the
+// old index kept beside it, and opens the file again. False when the file
+// could not be opened again.
+bool offer_rebuild(const char *name) {
+    if (!address_handle.damaged) return true;
+    if (address_handle.read_only) {
+        std::strcpy(pending_message, "eAddress file index damaged and in use by another copy of the program");
+        return true;
+    }
+    if (scr_ask(message_row, "eThe index of this address file is damaged, rebuild it now (Y/N)?") != 'Y') {
+        std::strcpy(pending_message, "eIndex damaged and not rebuilt: some names may not be found");
+        return true;
+    }
+    ix_close(&address_handle);
+    address_file_open = false;
+    ix_rebuild_report report;
+    int16_t rc = rebuild_pair(name, ADDRESS_FILE_SHAPE, &report);
+    if (open_pair(address_handle, name, ADDRESS_FILE_SHAPE) != IX_OK) {
+        std::snprintf(pending_message, sizeof pending_message, "eIndex could not be rebuilt, rc = %d", rc);
+        address_handle.data_name[0] = 0;
+        return false;
+    }
+    address_file_open = true;
+    if (rc == IX_OK)
+        std::snprintf(pending_message, sizeof pending_message,
+                      "iIndex rebuilt with %ld names; the old one is kept as .PTR.BAK",
+                      static_cast<long>(report.records));
+    else
+        std::snprintf(pending_message, sizeof pending_message, "eIndex could not be rebuilt, rc = %d", rc);
+    return true;
+}
+
 }  // namespace
+
+const char ADDRESS_FILE_IN_USE[] = "eAddress file in use by another copy of the program, not changed";
 
 int open_address_file(int create_allowed) {
     const char *name = main_form[1].text;
@@ -41,6 +77,9 @@ int open_address_file(int create_allowed) {
     // it takes the path of a missing file.
     if (open_pair(address_handle, name, ADDRESS_FILE_SHAPE) == IX_OK) {
         address_file_open = true;
+        if (!offer_rebuild(name)) return OPEN_MISSING;
+        if (address_handle.read_only && pending_message[0] == '\0')
+            std::strcpy(pending_message, "iAddress file in use by another copy of the program: read only");
         return OPEN_OK;
     }
 

@@ -16,8 +16,14 @@ constexpr int OPEN_PTR_NAME = 8;
 // Opens the address file named by the text of main_form field 1 into
 // address_handle, reusing it when it is already open and creating it when
 // create_allowed is non-zero. Returns 0, 1, 4 or 8; every failure leaves its
-// message in pending_message.
+// message in pending_message. A file whose index open found damaged gets
+// the question whether to rebuild the index; a file another copy of the
+// program holds for writing opens read only, with a message saying so.
 int open_address_file(int create_allowed);
+
+// The message of a change refused because another copy of the program
+// holds the file for writing (IX_LOCKED).
+extern const char ADDRESS_FILE_IN_USE[];
 
 // Copies name, line 1-3, city, state and ZIP of rec into the texts of
 // main_form fields first .. first + 6.

@@ -65,8 +65,11 @@ void save_address(const address_rec &rec, const char *blank_question, const char
         std::strcpy(pending_message, "iSave cancelled");
         return;
     }
-    if (save_name(rec, new_file_created) != 0)
-        std::snprintf(pending_message, sizeof pending_message, error_format, address_handle.status);
+    int status = save_name(rec, new_file_created);
+    if (status == IX_LOCKED)
+        std::snprintf(pending_message, sizeof pending_message, "%s", ADDRESS_FILE_IN_USE);
+    else if (status != 0)
+        std::snprintf(pending_message, sizeof pending_message, error_format, status);
 }
 
 void act_on_key(screen_state &s) {

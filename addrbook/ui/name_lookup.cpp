@@ -227,5 +227,7 @@ int delete_name() {
     ix_delete(&address_handle, address_record.raw);
     if (address_handle.status == IX_OK)
         std::snprintf(pending_message, sizeof pending_message, "i%s deleted", name);
+    else if (address_handle.status == IX_LOCKED)
+        std::snprintf(pending_message, sizeof pending_message, "%s", ADDRESS_FILE_IN_USE);
     return address_handle.status;
 }

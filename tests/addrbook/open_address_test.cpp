@@ -1,11 +1,13 @@
 // Opening and creating address files through the screens' file name field.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "addrbook/ui/address_book.h"
+#include "addrbook/ui/name_lookup.h"
 #include "tests/addrbook/addrbook_fixture.h"
 
 namespace {
@@ -154,6 +156,71 @@ TEST_F(OpenAddressTest, DamagedIndexGivesAMessageAndNoCrash) {
     EXPECT_FALSE(address_file_open);
     EXPECT_EQ(open_named("damaged.adr", 1), OPEN_CREATE_FAILED);
     EXPECT_FALSE(address_file_open);
+}
+
+}  // namespace
+
+namespace {
+
+// An address file whose data file lost its last records (a copy cut
+// short): several index entries point past its end, damage open reports
+// rather than mends.
+void cut_data_file(const char *name, int records_left) {
+    ASSERT_EQ(truncate(name, static_cast<off_t>(records_left) * ADDRESS_RECORD_SIZE), 0);
+}
+
+class DamagedAddressTest : public AddrbookTest {
+protected:
+    void SetUp() override {
+        AddrbookTest::SetUp();
+        std::vector<address_rec> names;
+        for (const char *n : {"Ann", "Bob", "Cy", "Dee", "Eve"})
+            names.push_back(make_record({n, "1 Main St", "", "", "Austin", "TX", "78704"}));
+        make_file("club.adr", names);
+        cut_data_file("club.adr", 3);
+    }
+};
+
+TEST_F(DamagedAddressTest, YesRebuildsTheIndexAndKeepsTheOldOne) {
+    feed({'Y'});
+    EXPECT_EQ(open_named("club.adr", 0), OPEN_OK);
+    EXPECT_TRUE(address_file_open);
+    EXPECT_STREQ(pending_message, "iIndex rebuilt with 3 names; the old one is kept as .PTR.BAK");
+    EXPECT_TRUE(exists("club.PTR.BAK"));
+    ix_close(&address_handle);
+    address_file_open = false;
+    EXPECT_EQ(list_file("club.adr"), (std::vector<std::string>{"Ann/0", "Bob/0", "Cy/0"}));
+}
+
+TEST_F(DamagedAddressTest, NoLeavesTheFileAsItIsAndSaysSo) {
+    feed({'N'});
+    EXPECT_EQ(open_named("club.adr", 0), OPEN_OK);
+    EXPECT_STREQ(pending_message, "eIndex damaged and not rebuilt: some names may not be found");
+    EXPECT_FALSE(exists("club.PTR.BAK"));
+}
+
+// A second copy of the program (here a second handle, which the engine
+// treats alike) opens the file read only and says so; a save is refused
+// with a clear message and changes nothing.
+TEST_F(OpenAddressTest, FileHeldByAnotherCopyOpensReadOnlyAndRefusesSaves) {
+    make_file("shared.adr", {make_record({"Ann", "1 Main St", "", "", "Austin", "TX", "78704"})});
+    ix_handle writer;
+    std::strcpy(writer.data_name, "shared.adr");
+    ix_open(&writer);
+    ASSERT_EQ(writer.status, IX_OK);
+    ASSERT_FALSE(writer.read_only);
+
+    pending_message[0] = 0;
+    EXPECT_EQ(open_named("shared.adr", 0), OPEN_OK);
+    EXPECT_TRUE(address_handle.read_only);
+    EXPECT_STREQ(pending_message, "iAddress file in use by another copy of the program: read only");
+
+    address_rec bob = make_record({"Bob", "2 Oak St", "", "", "Tulsa", "OK", "74101"});
+    EXPECT_EQ(save_name(bob, false), IX_LOCKED);
+    ix_close(&address_handle);
+    address_file_open = false;
+    ix_close(&writer);
+    EXPECT_EQ(list_file("shared.adr"), (std::vector<std::string>{"Ann/0"}));
 }
 
 }  // namespace
