@@ -39,13 +39,14 @@ int repair(const char *name) {
     ix_rebuild_report report;
     int16_t rc = rebuild_pair(name, ADDRESS_FILE_SHAPE, &report);
     switch (rc) {
-    case IX_OK:
+    case IX_OK: {
         std::string index = plat::existing_path(index_name);
         std::printf("%s: index %s rebuilt with %ld records", name, index.c_str(), static_cast<long>(report.records));
         if (report.left_out > 0)
             std::printf(" (%ld more share a name and number and were left out)", static_cast<long>(report.left_out));
         std::printf("; the old index is kept as %s.BAK\n", index.c_str());
         return 0;
+    }
     case IX_DATA_OPEN_FAILED:
         std::fprintf(stderr, "pelim: %s: no such address file\n", name);
         return 1;
