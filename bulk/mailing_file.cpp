@@ -1,6 +1,7 @@
 #include "bulk/mailing_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -69,22 +70,34 @@ mailing_build_result build_mailing_file(ix_handle &mailing, ix_handle &addresses
         return result;
     }
 
+    // The address file is read a block of records at a time and the block
+    // then inserted: reading on after another handle's operations costs the
+    // engine a search for its place, once a block instead of once a record.
+    constexpr size_t BLOCK = 512;
+    std::vector<address_rec> block;
+    block.reserve(BLOCK);
     record_cursor cursor(addresses);
-    while (cursor.next(rec.raw)) {
-        if (same_entry(rec, sender)) continue;
-        if (!zip_is_well_formed(rec.zip())) {
-            ++result.bad_zip;
-            continue;
+    for (bool more = true; more;) {
+        block.clear();
+        while (block.size() < BLOCK && (more = cursor.next(rec.raw))) {
+            if (same_entry(rec, sender)) continue;
+            if (!zip_is_well_formed(rec.zip())) {
+                ++result.bad_zip;
+                continue;
+            }
+            if (!zip_in_range(rec.zip(), low, high)) continue;
+            block.push_back(rec);
         }
-        if (!zip_in_range(rec.zip(), low, high)) continue;
-        ix_insert(&mailing, rec.raw);
-        if (mailing.status == IX_OK) {
-            ++result.selected;
-        } else if (mailing.status != IX_DUPLICATE) {
-            result.outcome = mailing_build::write_failed;
-            result.status = mailing.status;
-            close_mailing_file(mailing);
-            return result;
+        for (address_rec &r : block) {
+            ix_insert(&mailing, r.raw);
+            if (mailing.status == IX_OK) {
+                ++result.selected;
+            } else if (mailing.status != IX_DUPLICATE) {
+                result.outcome = mailing_build::write_failed;
+                result.status = mailing.status;
+                close_mailing_file(mailing);
+                return result;
+            }
         }
     }
     if (cursor.failed()) {
