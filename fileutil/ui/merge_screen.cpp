@@ -12,6 +12,7 @@
 #include "fileutil/ui/place_record.h"
 #include "fileutil/ui/progress_line.h"
 #include "fileutil/ui/screens.h"
+#include "shell/ui/form_screen.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -115,22 +116,5 @@ void run_merge(bool *redraw) {
 void merge_address_files() {
     scr_clear_screen();
     define_merge_form();
-    bool redraw = true;
-    for (;;) {
-        if (redraw) {
-            draw_merge_screen();
-            redraw = false;
-        }
-        int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == plat::KB_ESC) {
-            scr_clear_screen();
-            return;
-        }
-        if (result == plat::SC_F1) {
-            show_help(HELP_SECTION);
-            redraw = true;
-        } else if (result == SCR_FORM_DONE) {
-            run_merge(&redraw);
-        }
-    }
+    run_form_screen({draw_merge_screen, HELP_SECTION, run_merge});
 }

@@ -11,6 +11,7 @@
 #include "fileutil/ui/progress_line.h"
 #include "fileutil/ui/screens.h"
 #include "platform/files.h"
+#include "shell/ui/form_screen.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -117,22 +118,5 @@ void run_import(bool *redraw) {
 void text_import() {
     scr_clear_screen();
     define_import_form();
-    bool redraw = true;
-    for (;;) {
-        if (redraw) {
-            draw_import_screen();
-            redraw = false;
-        }
-        int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == plat::KB_ESC) {
-            scr_clear_screen();
-            return;
-        }
-        if (result == plat::SC_F1) {
-            show_help(HELP_SECTION);
-            redraw = true;
-        } else if (result == SCR_FORM_DONE) {
-            run_import(&redraw);
-        }
-    }
+    run_form_screen({draw_import_screen, HELP_SECTION, run_import});
 }
