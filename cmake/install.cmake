@@ -11,7 +11,7 @@ foreach(program pelim pelcopy)
 endforeach()
 
 set(PELIM_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/pelimar)
-install(TARGETS pelim pelcopy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pelim pelcopy pelim-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES
   ${CMAKE_SOURCE_DIR}/dist/pelim.hlp
   ${CMAKE_BINARY_DIR}/dist/sample.adr
@@ -44,7 +44,7 @@ find_program(PELIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(PELIM_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libzint2.11")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libzint2.11, libcairo2")
 endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)
