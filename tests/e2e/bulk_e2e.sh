@@ -30,8 +30,14 @@ done
 cp "$SRC/dist/pelim.hlp" "$WORK/"
 BEFORE=$(cat "$WORK/list.adr" "$WORK"/list.ptr | md5sum)
 
+# The mailing file is deleted as the action ends, a moment after the last
+# bytes reach the printer.
 mailing_gone() {
-    [ ! -e "$WORK/mailt@@@.@@@" ] && [ ! -e "$WORK/mailt@@@.PTR" ] || fail "mailing file left behind"
+    for _ in $(seq 1 20); do
+        [ ! -e "$WORK/mailt@@@.@@@" ] && [ ! -e "$WORK/mailt@@@.PTR" ] && return 0
+        sleep 0.1
+    done
+    fail "mailing file left behind"
 }
 
 bar_pattern() {
@@ -117,6 +123,13 @@ mailing_gone
 # --- return envelopes and the statistics ------------------------------------------
 : >"$PRINTER"
 fkey 8
+# The message is the one the range run left on the screen, so the run's
+# end is seen in the printer file: every envelope addressed to the screen's
+# address.
+for _ in $(seq 1 100); do
+    [ "$(grep -a -o "Ann Lee" "$PRINTER" | wc -l)" = "$inrange" ] && break
+    sleep 0.1
+done
 wait_for "Addresses sent to printer = $inrange, Mailing complete"
 mailing_gone
 [ "$(grep -a -o "Ann Lee" "$PRINTER" | wc -l)" = "$inrange" ] || fail "return envelopes not addressed to the screen's address"
