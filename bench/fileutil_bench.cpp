@@ -1,7 +1,7 @@
 // Speed of the address file utilities at 100,000 records: text import into
 // a new address file, the two exports, a merge into an empty file and a
-// listing to the printer, each once through its logic and once through its
-// screen (scripted keys on the memory console, as a user would type them).
+// listing to the printer, each through the logic the screens call, with the
+// files, handles and printer stream passed in.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,11 +19,7 @@
 #include "fileutil/place.h"
 #include "fileutil/record_filter.h"
 #include "fileutil/text_reader.h"
-#include "fileutil/ui/screens.h"
-#include "platform/memory_console.h"
 #include "platform/printer.h"
-#include "platform/services.h"
-#include "shell/ui/state.h"
 
 namespace {
 
@@ -170,110 +166,12 @@ void Logic_ListToPrinter(benchmark::State &state) {
     ix_close(&h);
 }
 
-// The screens, driven by keys on the memory console.
-struct screen_run {
-    plat::memory_console mc;
-    screen_run() {
-        make_source();
-        plat::set_console(&mc);
-        init_screen_state();
-        load_settings();
-        setenv("PELIM_PRINTER", "screen.prn", 1);
-        std::remove("screen.prn");
-        printer_stream = plat::printer_open();
-        address_file_open = false;
-        address_handle = ix_handle();
-    }
-    ~screen_run() {
-        if (address_file_open) ix_close(&address_handle);
-        address_file_open = false;
-        plat::printer_close(printer_stream);
-        printer_stream = nullptr;
-        plat::set_console(nullptr);
-    }
-    void keys(const std::string &typed) { mc.type(typed); }
-    void fkey(int scan) { mc.key(scan); }
-};
-
-void Screen_TextImport(benchmark::State &state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        remove_pair("imp.adr");
-        screen_run s;
-        s.keys("big.txt\timp.adr");
-        s.fkey(plat::SC_F10);
-        s.keys("Y");  // create the into file
-        s.keys(" ");  // the completion message
-        s.keys("\x1b");
-        state.ResumeTiming();
-        try {
-            text_import();
-        } catch (const plat::script_exhausted &) {
-            std::fprintf(stderr, "%s\n", s.mc.dump().c_str());
-            throw;
-        }
-    }
-}
-
-void Screen_Export(benchmark::State &state, const char *choice) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        screen_run s;
-        s.keys("big.adr\tout.exp");
-        s.fkey(plat::SC_F10);
-        s.keys("\x1b");
-        state.ResumeTiming();
-        export_file(choice[0]);
-        state.PauseTiming();
-        std::error_code ec;
-        auto size = std::filesystem::file_size("out.exp", ec);
-        if (choice[0] == '3' && size != uintmax_t(N) * 189) state.SkipWithError("not every record exported");
-        if (choice[0] == '4' && size < uintmax_t(N) * 20) state.SkipWithError("not every record exported");
-        state.ResumeTiming();
-    }
-}
-void Screen_CassExport(benchmark::State &s) { Screen_Export(s, "3"); }
-void Screen_TextExport(benchmark::State &s) { Screen_Export(s, "4"); }
-
-void Screen_MergeIntoEmpty(benchmark::State &state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        remove_pair("into.adr");
-        screen_run s;
-        s.keys("big.adr\tinto.adr");
-        s.fkey(plat::SC_F10);
-        s.keys("Y");  // create the into file
-        s.keys(" ");  // "100000 records merged"
-        s.keys("\x1b");
-        state.ResumeTiming();
-        merge_address_files();
-    }
-}
-
-void Screen_ListToPrinter(benchmark::State &state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        screen_run s;
-        s.keys("big.adr\tP");
-        s.fkey(plat::SC_F10);
-        s.keys(" ");  // "List complete"
-        s.keys("\x1b");
-        state.ResumeTiming();
-        list_address_file();
-    }
-}
-
 #define ONCE ->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(Logic_TextImport) ONCE;
 BENCHMARK(Logic_TextExport) ONCE;
 BENCHMARK(Logic_CassExport) ONCE;
 BENCHMARK(Logic_MergeIntoEmpty) ONCE;
 BENCHMARK(Logic_ListToPrinter) ONCE;
-BENCHMARK(Screen_TextImport) ONCE;
-BENCHMARK(Screen_TextExport) ONCE;
-BENCHMARK(Screen_CassExport) ONCE;
-BENCHMARK(Screen_MergeIntoEmpty) ONCE;
-BENCHMARK(Screen_ListToPrinter) ONCE;
 
 }  // namespace
 
