@@ -4,37 +4,22 @@ namespace {
 constexpr int CTRL_Z = 0x1A;
 }
 
-int cass_reader::raw_get() {
-    if (pos_ == len_) {
-        if (ended_) return -1;
-        len_ = std::fread(buf_, 1, sizeof buf_, in_);
-        pos_ = 0;
-        if (len_ == 0) {
-            if (std::ferror(in_)) failed_ = true;
-            ended_ = true;
-            return -1;
-        }
-    }
-    return buf_[pos_++];
-}
-
 int cass_reader::get() {
     if (ahead_pos_ < ahead_.size()) return ahead_[ahead_pos_++];
     return text_get();
 }
 
 int cass_reader::text_get() {
-    int c = raw_get();
+    int c = input_.get();
     if (c == CTRL_Z) {
-        ended_ = true;
-        pos_ = len_ = 0;
+        input_.stop();
         return -1;
     }
     if (c == '\r' && !raw_) {
         // A CR LF pair is one line feed; a CR alone stays.
-        int next = raw_get();
+        int next = input_.get();
         if (next == '\n') return '\n';
-        if (next >= 0) --pos_;  // still in the buffer: read again next time
+        if (next >= 0) input_.unget();  // read again next time
     }
     return c;
 }
@@ -66,7 +51,7 @@ bool cass_reader::next(unsigned char rec[CASS_RECORD_SIZE]) {
                 if (n < CASS_RECORD_SIZE) rec[n++] = static_cast<unsigned char>(c);
                 ++length;
             }
-            if (failed_) return false;
+            if (input_.failed()) return false;
             if (length == 0) {
                 if (c < 0) return false;
                 continue;  // an empty line
@@ -80,7 +65,7 @@ bool cass_reader::next(unsigned char rec[CASS_RECORD_SIZE]) {
             if (c == '\n' || c == '\r') line_end_inside = true;
             rec[n++] = static_cast<unsigned char>(c);
         }
-        if (failed_) return false;
+        if (input_.failed()) return false;
         if (n < CASS_RECORD_SIZE) {
             if (n > 0) {
                 ++skipped_;

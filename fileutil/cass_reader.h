@@ -17,11 +17,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "fileutil/byte_input.h"
 #include "fileutil/cass_record.h"
 
 class cass_reader {
 public:
-    explicit cass_reader(FILE *in) : in_(in) {}
+    explicit cass_reader(FILE *in) : input_(in) {}
     cass_reader(const cass_reader &) = delete;
     cass_reader &operator=(const cass_reader &) = delete;
 
@@ -29,7 +30,7 @@ public:
     // error.
     bool next(unsigned char rec[CASS_RECORD_SIZE]);
 
-    bool failed() const { return failed_; }
+    bool failed() const { return input_.failed(); }
     // Pieces of the file that were not whole records (see above).
     int64_t skipped() const { return skipped_; }
     bool line_layout() const { return lines_; }
@@ -40,19 +41,14 @@ public:
 private:
     int get();       // the next byte: read ahead, else text_get()
     int text_get();  // the next byte in text mode, -1 at the end
-    int raw_get();   // the next byte as stored, -1 at the end or on an error
     void decide_layout();
 
-    FILE *in_;
+    byte_input input_;
     bool decided_ = false;
     bool lines_ = false;
     bool raw_ = false;  // bytes as stored (stream layout, once decided)
-    bool failed_ = false;
-    bool ended_ = false;
     bool short_end_ = false;
     int64_t skipped_ = 0;
     std::vector<int> ahead_;  // bytes read ahead (text mode), in order
     size_t ahead_pos_ = 0;
-    unsigned char buf_[1 << 16];
-    size_t len_ = 0, pos_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "fileutil/text_reader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "addrbook/validate.h"
 #include "fileutil/state_names.h"
@@ -70,7 +71,7 @@ void store_text_field(address_rec &rec, int position, char *text) {
 
 }  // namespace
 
-text_reader::text_reader(FILE *in) : in_(in) { decide_encoding(); }
+text_reader::text_reader(FILE *in) : in_(in), input_(in) { decide_encoding(); }
 
 void text_reader::decide_encoding() {
     long start = std::ftell(in_);
@@ -85,44 +86,29 @@ void text_reader::decide_encoding() {
 
     utf8_check check;
     for (size_t i = 0; i < got; ++i) check.take(head[i]);
+    std::vector<unsigned char> chunk(1 << 16);
     while (!check.bad) {
-        size_t n = std::fread(buf_, 1, sizeof buf_, in_);
+        size_t n = std::fread(chunk.data(), 1, chunk.size(), in_);
         if (n == 0) break;
-        for (size_t i = 0; i < n && !check.bad; ++i) check.take(buf_[i]);
+        for (size_t i = 0; i < n && !check.bad; ++i) check.take(chunk[i]);
     }
     utf8_ = !check.bad && check.need == 0 && check.beyond_ascii;
     std::clearerr(in_);
     if (std::fseek(in_, start, SEEK_SET) != 0) {
         // Cannot go back: what was read is lost, so is the file.
-        failed_ = true;
-        ended_ = true;
+        input_.fail();
     }
-}
-
-int text_reader::get_byte() {
-    if (pos_ == len_) {
-        if (ended_) return -1;
-        len_ = std::fread(buf_, 1, sizeof buf_, in_);
-        pos_ = 0;
-        if (len_ == 0) {
-            if (std::ferror(in_)) failed_ = true;
-            ended_ = true;
-            return -1;
-        }
-    }
-    return buf_[pos_++];
 }
 
 void text_reader::after_end_mark() {
-    for (int b; (b = get_byte()) >= 0;) {
+    for (int b; (b = input_.get()) >= 0;) {
         if (b != ' ' && b != '\t' && b != '\r' && b != '\n' && b != CTRL_Z && b != 0) {
             text_after_end_ = true;
             break;
         }
     }
-    failed_ = false;  // what follows the mark is not part of the file
-    ended_ = true;
-    pos_ = len_ = 0;
+    input_.forget_failure();  // what follows the mark is not part of the file
+    input_.stop();
 }
 
 void text_reader::feed(unsigned char c, address_rec &rec) {
@@ -187,14 +173,14 @@ bool text_reader::next(address_rec &rec) {
         feed('?', rec);
     };
     for (;;) {
-        int b = get_byte();
+        int b = input_.get();
         bool special = b < 0 || b == CTRL_Z || b == '\n' || b == '\r' || b == 0;
         if (need > 0 && (special || (b & 0xC0) != 0x80)) {
             need = 0;  // a character cut short
             unknown();
         }
         if (b < 0) {
-            if (failed_) return false;
+            if (input_.failed()) return false;
             return line_open_ ? line_end(rec) : false;
         }
         if (b == CTRL_Z) {

@@ -27,6 +27,7 @@
 #include <cstdio>
 
 #include "addrbook/address_record.h"
+#include "fileutil/byte_input.h"
 
 class text_reader {
 public:
@@ -41,7 +42,7 @@ public:
     // error. A line whose name is empty is delivered too; callers skip it.
     bool next(address_rec &rec);
 
-    bool failed() const { return failed_; }
+    bool failed() const { return input_.failed(); }
     bool utf8() const { return utf8_; }
     // Lines delivered so far.
     int64_t lines() const { return lines_; }
@@ -56,7 +57,6 @@ private:
     static constexpr int KEEP = 39;     // characters kept of a field
 
     void decide_encoding();
-    int get_byte();  // the next raw byte, -1 at the end or on a read error
     void after_end_mark();
     void feed(unsigned char c, address_rec &rec);
     bool line_end(address_rec &rec);
@@ -64,10 +64,7 @@ private:
     void start_line(address_rec &rec);
 
     FILE *in_;
-    unsigned char buf_[1 << 16];
-    size_t len_ = 0, pos_ = 0;
-    bool ended_ = false;
-    bool failed_ = false;
+    byte_input input_;
     bool utf8_ = false;
     int64_t lines_ = 0;
     int64_t unknown_lines_ = 0;
