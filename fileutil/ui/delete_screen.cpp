@@ -5,6 +5,7 @@
 #include "addrbook/ui/address_book.h"
 #include "fileutil/pair_files.h"
 #include "fileutil/ui/screens.h"
+#include "shell/ui/form_screen.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -49,19 +50,5 @@ void run_delete() {
 
 void delete_address_file() {
     define_delete_form();
-    bool redraw = true;
-    for (;;) {
-        if (redraw) {
-            draw_delete_screen();
-            redraw = false;
-        }
-        int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == plat::KB_ESC) return;
-        if (result == plat::SC_F1) {
-            show_help(HELP_SECTION);
-            redraw = true;
-        } else if (result == SCR_FORM_DONE) {
-            run_delete();
-        }
-    }
+    run_form_screen({draw_delete_screen, HELP_SECTION, [](bool *) { run_delete(); }});
 }

@@ -8,6 +8,7 @@
 #include "fileutil/ui/plain_lines.h"
 #include "fileutil/ui/progress_line.h"
 #include "fileutil/ui/screens.h"
+#include "shell/ui/form_screen.h"
 #include "shell/ui/state.h"
 
 namespace {
@@ -163,19 +164,5 @@ void fill_with_address_file(int i) {
 
 void list_address_file() {
     define_list_form();
-    bool redraw = true;
-    for (;;) {
-        if (redraw) {
-            draw_list_screen();
-            redraw = false;
-        }
-        int result = scr_run_form(main_form, pending_message, message_row);
-        if (result == plat::KB_ESC) return;
-        if (result == plat::SC_F1) {
-            show_help(HELP_SECTION);
-            redraw = true;
-        } else if (result == SCR_FORM_DONE) {
-            run_listing(&redraw);
-        }
-    }
+    run_form_screen({draw_list_screen, HELP_SECTION, run_listing});
 }
