@@ -12,12 +12,6 @@ SOCK="pelim-env-$$"
 source "$(dirname "$0")/tmux_session.bash"
 PRINTER="$WORK/printer.out"
 
-open_envelope_screen() {
-    wait_for "Enter Option ===>"
-    text 1
-    fkey 0
-    wait_for "Print Single Envelope or Label"
-}
 
 # The bytes of the one envelope printed below: HP laser, #10 envelope,
 # manual feed, compressed return address (the settings of a new user).

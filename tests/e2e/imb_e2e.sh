@@ -37,18 +37,7 @@ wait_for "Enter Option ===>"
 text 1
 fkey 0
 wait_for "Print Single Envelope or Label"
-fkey 8                      # to the address file name, left empty
-keys Tab
-text "Ann Lee";   keys Tab
-text "1 Main St"; keys Tab Tab Tab
-text "Austin";    keys Tab
-text "TX";        keys Tab
-text "78704";     keys Tab
-text "Bob Roe";   keys Tab
-text "9 Elm Rd";  keys Tab Tab Tab
-text "Tulsa";     keys Tab
-text "OK";        keys Tab
-text "74101-2233"
+type_ann_to_bob 74101-2233  # the address file name left empty
 fkey 0
 wait_for "Envelope printed"
 keys Escape

@@ -13,18 +13,6 @@ SOCK="pelim-lost-$$"
 source "$(dirname "$0")/tmux_session.bash"
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
-open_envelope_screen() {
-    wait_for "Enter Option ===>"
-    text 1
-    fkey 0
-    wait_for "Print Single Envelope or Label"
-}
-leave() {
-    keys Escape
-    wait_for "Enter Option ===>"
-    keys Escape
-    wait_status
-}
 
 # --- a file with three names --------------------------------------------------
 start_pelim "env PELIM_PRINTER=$WORK/printer.out"
@@ -42,7 +30,7 @@ for name in "Ann Lee" "Bob Roe" "Cy Day"; do
     wait_for "added to file"
     fkey 8
 done
-leave
+leave_pelim
 [ "$(stat -c %s "$WORK/club.adr")" = 780 ] || fail "three records expected in club.adr"
 
 # --- another writer holds the file: saving is refused, nothing changes ------
@@ -56,7 +44,7 @@ keys Tab
 text "Dee Fox"
 fkey 3
 wait_for "Address file in use by another copy of the program, not changed"
-leave
+leave_pelim
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 [ "$(cat "$WORK/club.adr" "$WORK/club.PTR" | md5sum)" = "$before" ] || fail "the held file changed"
@@ -86,7 +74,7 @@ wait_for "Select the correct name :"
 [ -z "$(row 4 | tr -d ' ')" ] || fail "names past the end still listed"
 keys Enter
 wait_for "Print Single Envelope or Label"
-leave
+leave_pelim
 
 # --- pelim.ini: a save is a new file put in place in one step --------------
 [ "$(stat -c %s "$WORK/pelim.ini")" = 856 ] || fail "pelim.ini not whole"

@@ -15,30 +15,14 @@ command -v pdfinfo >/dev/null || fail "pdfinfo missing (poppler-utils)"
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
 print_one_envelope() {
-    wait_for "Enter Option ===>"
-    text 1
-    fkey 0
-    wait_for "Print Single Envelope or Label"
-    keys Tab
-    text "Ann Lee";   keys Tab
-    text "1 Main St"; keys Tab Tab Tab
-    text "Austin";    keys Tab
-    text "TX";        keys Tab
-    text "78704";     keys Tab
-    text "Bob Roe";   keys Tab
-    text "9 Elm Rd";  keys Tab Tab Tab
-    text "Tulsa";     keys Tab
-    text "OK";        keys Tab
-    text "74101-2233"
+    open_envelope_screen
+    type_ann_to_bob 74101-2233
     fkey 0
     wait_for "Envelope printed"
 }
 
 leave() {
-    keys Escape
-    wait_for "Enter Option ===>"
-    keys Escape
-    wait_status
+    leave_pelim
     [ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status")"
 }
 
@@ -66,10 +50,7 @@ leave
 pdfinfo "$WORK/piped.pdf" >/dev/null || fail "the command did not get a PDF"
 
 start_pelim "env 'PELIM_PRINTER=pdf:|false'"
-wait_for "Enter Option ===>"
-text 1
-fkey 0
-wait_for "Print Single Envelope or Label"
+open_envelope_screen
 fkey 0
 wait_for "Printer command failed: exit status 1"
 leave

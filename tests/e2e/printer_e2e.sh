@@ -17,18 +17,6 @@ source "$(dirname "$0")/tmux_session.bash"
 
 cp "$SRC/dist/pelim.hlp" "$WORK/" || fail "no help file"
 
-open_envelope_screen() {
-    wait_for "Enter Option ===>"
-    text 1
-    fkey 0
-    wait_for "Print Single Envelope or Label"
-}
-leave() {
-    keys Escape
-    wait_for "Enter Option ===>"
-    keys Escape
-    wait_status
-}
 # Prints with the printer given and expects the text on the message line.
 print_expecting() {
     start_pelim "env PELIM_PRINTER_WAIT=1 'PELIM_PRINTER=$1'"
@@ -37,28 +25,17 @@ print_expecting() {
     wait_for "$2"
     [[ "$(row 25)" == "$2"* ]] || fail "$1: message not on row 25"
     screen | grep -q "printed" && fail "$1: reported as printed"
-    leave
+    leave_pelim
 }
 
 # --- the first run types the two addresses, which pelim.ini then keeps --------
 start_pelim "env 'PELIM_PRINTER=|false'"
 open_envelope_screen
-fkey 8                      # to the file name field, left empty
-keys Tab
-text "Ann Lee";   keys Tab
-text "1 Main St"; keys Tab Tab Tab
-text "Austin";    keys Tab
-text "TX";        keys Tab
-text "78704";     keys Tab
-text "Bob Roe";   keys Tab
-text "9 Elm Rd";  keys Tab Tab Tab
-text "Tulsa";     keys Tab
-text "OK";        keys Tab
-text "74101"
+type_ann_to_bob 74101       # the address file name left empty
 fkey 0
 wait_for "Printer command failed: exit status 1, see pelim.log"
 screen | grep -q "printed" && fail "|false reported as printed"
-leave
+leave_pelim
 
 print_expecting "|cat > /dev/full" "Printer command failed: exit status 1, see pelim.log"
 grep -q "No space left on device" "$WORK/pelim.log" || fail "the command's error is not in pelim.log"
@@ -75,7 +52,7 @@ wait_for "Envelope printed"
 screen | grep -q "Bob Roe.*Bob Roe" && fail "the command's output reached the screen"
 grep -qa "Bob Roe" "$WORK/pelim.log" || fail "the command's output is not in pelim.log"
 grep -qa "Bob Roe" "$WORK/piped.out" || fail "the command did not get the job"
-leave
+leave_pelim
 
 # --- a command that never reads: the printer-ready prompt, then Esc ------------
 start_pelim "env PELIM_PRINTER_WAIT=1 'PELIM_PRINTER=|sleep 600'"
@@ -88,7 +65,7 @@ wait_for "Printer not ready, make ready and press any key to retry or ESC to qui
 keys Escape
 wait_for "Print cancelled at user request"
 pgrep -f "^sleep 600" >/dev/null && fail "the command was left running"
-leave
+leave_pelim
 [ "$(cat "$WORK/status")" = "0" ] || fail "exit status $(cat "$WORK/status")"
 
 # --- a FIFO as the printer: start-up goes on, printing waits for a reader ------
@@ -102,7 +79,7 @@ READER=$!
 sleep 0.3
 keys x                      # retry, now that the FIFO has a reader
 wait_for "Envelope printed"
-leave
+leave_pelim
 wait "$READER"
 grep -qa "Bob Roe" "$WORK/fifo.out" || fail "nothing reached the FIFO reader"
 

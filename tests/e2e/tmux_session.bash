@@ -94,3 +94,38 @@ RUN
     done
     fail "cannot start tmux"
 }
+
+# Main-menu option 1: the single envelope screen.
+open_envelope_screen() {
+    wait_for "Enter Option ===>"
+    text 1
+    fkey 0
+    wait_for "Print Single Envelope or Label"
+}
+
+# From the screen back to the menu and out of the program; waits for the
+# exit status.
+leave_pelim() {
+    keys Escape
+    wait_for "Enter Option ===>"
+    keys Escape
+    wait_status
+}
+
+# On the single envelope screen: goes to the address file name (left as it
+# is) and types the return address Ann Lee, 1 Main St, Austin TX 78704 and
+# the send-to address Bob Roe, 9 Elm Rd, Tulsa OK with the ZIP code given.
+type_ann_to_bob() {
+    fkey 8
+    keys Tab
+    text "Ann Lee";   keys Tab
+    text "1 Main St"; keys Tab Tab Tab
+    text "Austin";    keys Tab
+    text "TX";        keys Tab
+    text "78704";     keys Tab
+    text "Bob Roe";   keys Tab
+    text "9 Elm Rd";  keys Tab Tab Tab
+    text "Tulsa";     keys Tab
+    text "OK";        keys Tab
+    text "$1"
+}
