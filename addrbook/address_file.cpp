@@ -17,6 +17,14 @@ int16_t rebuild_pair(const char *name, const file_shape &shape, ix_rebuild_repor
     return h.status;
 }
 
+std::string index_file_name(const char *data_name) {
+    ix_handle h;
+    set_file_name(h, data_name);
+    char name[IX_INDEX_NAME_SIZE] = {};
+    if (ix_index_name(&h, name) != 0) return std::string();
+    return name;
+}
+
 bool has_shape(const ix_handle &h, const file_shape &shape) {
     return h.record_length == shape.record_length && h.key_offset == shape.key_offset &&
            h.key_length == shape.key_length;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "addrbook/address_record.h"
 #include "ixfile/ix.h"
@@ -24,6 +25,10 @@ constexpr file_shape ADDRESS_FILE_SHAPE = {ADDRESS_RECORD_SIZE, ADDRESS_KEY_OFFS
 
 // The highest name_seq a record is stored under when its name is taken.
 constexpr int32_t LAST_NAME_SEQ = 32000;
+
+// The index file name of a data file name by the engine's one rule
+// (ix_index_name); empty when the name is too long.
+std::string index_file_name(const char *data_name);
 
 // Sets h's data name (cut to the handle's 64 characters).
 void set_file_name(ix_handle &h, const char *name);

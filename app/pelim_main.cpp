@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addrbook/address_file.h"
 #include "app/pelim.h"
@@ -29,10 +30,8 @@ const char USAGE[] =
 // pelim --repair FILE: the index of an address file rebuilt from its data
 // file. Status 0 rebuilt, 1 not.
 int repair(const char *name) {
-    char index_name[IX_INDEX_NAME_SIZE];
-    ix_handle h;
-    set_file_name(h, name);
-    if (ix_index_name(&h, index_name) != 0) {
+    std::string index_name = index_file_name(name);
+    if (index_name.empty()) {
         std::fprintf(stderr, "pelim: %s: the name is too long\n", name);
         return 1;
     }

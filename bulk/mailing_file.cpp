@@ -1,6 +1,7 @@
 #include "bulk/mailing_file.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -17,11 +18,9 @@ bool same_entry(const address_rec &a, const address_rec &b) {
 }  // namespace
 
 bool delete_mailing_file() {
-    ix_handle h;
-    set_file_name(h, MAILING_FILE_NAME);
-    char index_name[80] = {};
-    ix_index_name(&h, index_name);
-    for (const char *name : {static_cast<const char *>(MAILING_FILE_NAME), static_cast<const char *>(index_name)}) {
+    std::string index = index_file_name(MAILING_FILE_NAME);
+    const char *index_name = index.c_str();
+    for (const char *name : {static_cast<const char *>(MAILING_FILE_NAME), index_name}) {
         // remove_file also finds a name that differs only in case, so a
         // leftover index named in another case goes too.
         while (plat::file_exists(name) && !plat::is_directory(name)) {

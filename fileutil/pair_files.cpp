@@ -1,16 +1,7 @@
 #include "fileutil/pair_files.h"
 
 #include "addrbook/address_file.h"
-#include "ixfile/ix.h"
 #include "platform/files.h"
-
-std::string index_file_name(const char *data_name) {
-    ix_handle h;
-    set_file_name(h, data_name);
-    char name[80] = {};
-    if (ix_index_name(&h, name) != 0) return std::string();
-    return name;
-}
 
 bool pair_file_exists(const char *data_name) {
     if (data_name[0] == 0) return false;

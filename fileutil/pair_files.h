@@ -5,9 +5,6 @@
 
 #include <string>
 
-// The index file name of a data file name; empty when the name is too long.
-std::string index_file_name(const char *data_name);
-
 // True when the data file or the index file of the name exists.
 bool pair_file_exists(const char *data_name);
 
